@@ -12,7 +12,7 @@ shift || true
 benches=("$@")
 [[ ${#benches[@]} -gt 0 ]] ||
   benches=(bench_ado bench_lists bench_traders bench_sessions bench_webperms bench_pnl bench_tradelist
-           bench_startup bench_wan bench_audit)
+           bench_startup bench_wan bench_audit bench_closes)
 
 bash scripts/setup.sh
 [[ -f "$build/CMakeCache.txt" ]] || bash scripts/configure.sh "$build"

@@ -43,6 +43,7 @@ mapfile -t sources < <(printf '%s\n' "${sources[@]}" | sort -u)
 # already, or not built) are left out.
 commands=$(mktemp)
 objects=$(mktemp -d)
+progress="$objects/done"
 trap 'rm -rf "$commands" "$objects"' EXIT
 launcher=""
 if grep -q '^QB_CCACHE:BOOL=ON' "$build/CMakeCache.txt" &&
@@ -52,6 +53,7 @@ if grep -q '^QB_CCACHE:BOOL=ON' "$build/CMakeCache.txt" &&
   launcher+=" CCACHE_IGNOREOPTIONS=-Werror CCACHE_INODECACHE=1 $ccache "
 fi
 n=0
+started=$(date +%s)
 for source in "${sources[@]}"; do
   path="$root/$source"
   batch=$(grep -rlF --include='unity_*_cxx.cxx' "/$source\"" "$build" 2>/dev/null | head -n1 || true)
@@ -64,14 +66,17 @@ for source in "${sources[@]}"; do
   n=$((n + 1))
   command=$(printf '%s' "$command" | sed -E -e 's# -include [^ ]*cmake_pch\.hxx##' \
     -e 's# -o [^ ]+# -O0 -g0 -o '"$objects/$n.o"'#' -e 's# -c [^ ]+$# -c '"$path"'#')
-  printf '%s\n' "cd '$build' && $launcher$command" >>"$commands"
+  # Each compile that passed says so: [done/all seconds] and its source.
+  done_line='{ flock 8; echo >&8; echo "[$(wc -l <'"'$progress'"')/@COUNT@ $(($(date +%s) - '"$started"'))s] '"$source"'"; } 8>>'"'$progress'"
+  printf '%s\n' "cd '$build' && $launcher$command && $done_line" >>"$commands"
 done
 [[ -s "$commands" ]] || exit 0
 
 count=$(wc -l <"$commands")
-echo "Compiling $count sources by themselves (a plain build's check)"
+echo "Compiling $count sources by themselves (a plain build's check; [done/all seconds])"
 status=0
-tr '\n' '\0' <"$commands" | xargs -0 -n1 -P "${QB_JOBS:-$(nproc)}" bash -c || status=$?
+sed "s/@COUNT@/$count/" "$commands" | tr '\n' '\0' |
+  xargs -0 -n1 -P "${QB_JOBS:-$(nproc)}" bash -c || status=$?
 if [[ $status -ne 0 ]]; then
   echo "A source does not compile by itself: include what it uses (see above)." >&2
   exit 1

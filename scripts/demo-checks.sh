@@ -3,7 +3,7 @@
 # sentence on standard error saying what to do, and a failure.
 #   demo_port                 prints the cluster's port: QB_DEMO_PORT, else 55432
 #   demo_port_usable PORT DIR the port is free, or held by the demo's own cluster in DIR
-#   demo_display              there is a display (or QT_QPA_PLATFORM names a platform)
+#   demo_display              there is a display that answers (or QT_QPA_PLATFORM names a platform)
 # They expect $root, the checkout.
 
 demo_port() {
@@ -41,8 +41,33 @@ demo_port_usable() {
 }
 
 demo_display() {
-  [[ -n "${DISPLAY:-}" || -n "${WAYLAND_DISPLAY:-}" || -n "${QT_QPA_PLATFORM:-}" ]] && return 0
-  echo "No display found: run it under a virtual one with 'xvfb-run -a bash scripts/demo.sh'" \
-       "(xvfb-run comes with 'bash scripts/setup.sh')." >&2
+  [[ -n "${WAYLAND_DISPLAY:-}" || -n "${QT_QPA_PLATFORM:-}" ]] && return 0
+  if [[ -z "${DISPLAY:-}" ]]; then
+    echo "No display found: run it under a virtual one with 'xvfb-run -a bash scripts/demo.sh'" \
+         "(xvfb-run comes with 'bash scripts/setup.sh')." >&2
+    return 1
+  fi
+  x_display_answers "$DISPLAY" && return 0
+  echo "The display '$DISPLAY' cannot be opened (no X server answers there): start the demo" \
+       "where one runs, or under a virtual one with 'xvfb-run -a bash scripts/demo.sh'." >&2
   return 1
+}
+
+# An X server listens on DISPLAY ([host]:N[.screen]): its socket (named or
+# abstract, as Qt tries them) for a local display, port 6000+N for a host.
+x_display_answers() {
+  perl -MSocket -e '
+    my ($host, $n) = $ARGV[0] =~ /^([^:]*):(\d+)(?:\.\d+)?$/ or exit 1;
+    if ($host eq "" || $host eq "unix") {
+      for my $path ("\0/tmp/.X11-unix/X$n", "/tmp/.X11-unix/X$n") {
+        socket(my $s, AF_UNIX, SOCK_STREAM, 0) or next;
+        exit 0 if connect($s, pack_sockaddr_un($path));
+      }
+      exit 1;
+    }
+    my $addr = inet_aton($host) or exit 1;
+    socket(my $s, AF_INET, SOCK_STREAM, 0) or exit 1;
+    local $SIG{ALRM} = sub { exit 1 };
+    alarm 2;
+    exit(connect($s, pack_sockaddr_in(6000 + $n, $addr)) ? 0 : 1);' "$1"
 }

@@ -75,7 +75,7 @@ fi
 touch "$data/consoles/$$"
 trap 'status=$?; leave; exit "$(interrupt_status $status)"' EXIT
 if ! $shared; then
-  bash scripts/pg.sh start "$pg" "$port" --login "$role" 9>&-
+  bash scripts/pg.sh start "$pg" "$port" --login "$role" --tls 9>&-
 fi
 socket=$(readlink -f "$pg")
 
@@ -100,7 +100,7 @@ library="$build/lib/libMaskweave.so"
 data_input="$cluster $files $port $(date +%F)"
 password_input="$cluster $files $role"
 registration_input="$library $(stat -c '%i %Y %s' "$library") $(demo_settings 'libMaskweave')"
-settings_input="$port $data $(demo_settings "$settings_keys")"
+settings_input="$port $data tls $(demo_settings "$settings_keys")"
 
 # A console already on the cluster keeps its rows and its password: this one
 # reads the settings that console's start wrote.
@@ -137,11 +137,16 @@ else
 
     # The console's settings (the user's registry hive under the config folder):
     # the demo databases with the password scrambled; broadcasts stay on loopback.
+    # The current database's link is encrypted and its server verified against
+    # the cluster's own certificate authority.
     settings="$build/bin/qb-settings"
     server="Provider=SQLOLEDB;Data Source=127.0.0.1,$port;User Id=$role"
+    encrypted="Encrypt=yes;sslrootcert=$socket/tls/root.crt"
     for item in ProductionDB:qb_trading ReplicationDB:qb_trading HistoricDB:qb_backoffice \
                 CorpActionsDB:qb_corpactions WebDB:qb_webperms; do
-      printf '%s\n' "$password" | "$settings" --password "${item%%:*}" "$server;Initial Catalog=${item#*:}"
+      connection="$server;Initial Catalog=${item#*:}"
+      [[ ${item%%:*} == ProductionDB ]] && connection+=";$encrypted"
+      printf '%s\n' "$password" | "$settings" --password "${item%%:*}" "$connection"
     done
     "$settings" ChartingDBName qb_charting
     "$settings" ChartingDBUsername "$role"
@@ -152,7 +157,7 @@ else
     "$settings" OATSSubmitterNumber 7301
     "$settings" ReportHeaderFolder "$data/report-headers"
     stamp_write "$stamps/password" "$password_input"
-    stamp_write "$stamps/settings" "$port $data $(demo_settings "$settings_keys")"
+    stamp_write "$stamps/settings" "$port $data tls $(demo_settings "$settings_keys")"
   fi
 fi
 flock -u 9

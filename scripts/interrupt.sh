@@ -9,6 +9,10 @@
 #   interrupt_status S  130 when Ctrl-C was pressed, else S; the run's first
 #                       script also stops the watcher (its EXIT trap:
 #                       exit "$(interrupt_status $?)")
+#   stoppable CMD...    runs CMD in a session of its own and returns its
+#                       status; Ctrl-C ends it with all it started at once
+#                       (ctest, when only its running tests die of the
+#                       signal, goes on with the others)
 
 watch_interrupts() {
   trap 'exit 130' INT TERM HUP
@@ -34,4 +38,14 @@ interrupt_status() {
     rm -f "$QB_INTERRUPT_MARK"
   fi
   echo "$status"
+}
+
+stoppable() {
+  local status=0
+  setsid "$@" &
+  QB_STOPPABLE=$!
+  trap 'kill -TERM -- "-$QB_STOPPABLE" 2>/dev/null; exit 130' INT TERM HUP
+  wait "$QB_STOPPABLE" || status=$?
+  trap 'exit 130' INT TERM HUP
+  return "$status"
 }

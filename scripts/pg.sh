@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # A private PostgreSQL cluster in a folder of its own, on loopback only.
-#   pg.sh start DIR PORT [--throwaway | --login ROLE]
-#                          create (first time) and start; prints nothing on success
+#   pg.sh start DIR PORT [--throwaway | --login ROLE] [--tls]
+#                          create (first time) and start; prints nothing on success;
+#                          --tls also offers encrypted links, with a certificate for
+#                          127.0.0.1 and localhost signed by a certificate authority
+#                          of the cluster's own: DIR/tls/root.crt verifies it
 #   pg.sh stop DIR         stop it (no error when it is not running)
 #   pg.sh status DIR
 #   pg.sh port DIR         the port of the running cluster (fails when it is not running)
@@ -35,7 +38,7 @@ if [[ "$cmd" == free-port ]]; then
   exit 0
 fi
 [[ -n "$cmd" && -n "$dir" ]] || {
-  echo "usage: pg.sh start DIR PORT [--throwaway | --login ROLE] | stop DIR | status DIR | port DIR | free-port [FROM] | remove DIR | psql DIR PORT [ARGS...]" >&2
+  echo "usage: pg.sh start DIR PORT [--throwaway | --login ROLE] [--tls] | stop DIR | status DIR | port DIR | free-port [FROM] | remove DIR | psql DIR PORT [ARGS...]" >&2
   exit 2
 }
 
@@ -108,16 +111,43 @@ write_access() {  # real data mode role
   } | as_owner tee "$data/pg_ident.conf" >/dev/null
 }
 
+# A certificate authority of the cluster's own (root.crt, readable by the
+# clients of its owner) and the server's certificate for 127.0.0.1 and
+# localhost; made once, kept with the cluster.
+make_certificates() {
+  local tls=$1
+  [[ -f "$tls/server.crt" && -f "$tls/root.crt" ]] && return 0
+  as_owner mkdir -p "$tls"
+  (cd "$tls" && as_owner bash -c '
+    set -e
+    umask 077
+    curve=(-newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes)
+    openssl req -x509 "${curve[@]}" -days 3650 -subj "/CN=QuellborneAdmin cluster authority" \
+      -keyout root.key -out root.crt 2>/dev/null
+    openssl req "${curve[@]}" -subj "/CN=127.0.0.1" -keyout server.key -out server.csr 2>/dev/null
+    printf "%s\n" "subjectAltName=IP:127.0.0.1,DNS:localhost" "basicConstraints=CA:FALSE" >server.ext
+    openssl x509 -req -in server.csr -CA root.crt -CAkey root.key -CAcreateserial -days 3650 \
+      -extfile server.ext -out server.crt 2>/dev/null
+    chmod 644 root.crt server.crt
+    rm -f server.csr server.ext root.srl') ||
+    { echo "cannot make the cluster's certificates in $tls (is openssl installed?)" >&2; exit 1; }
+}
+
 case "$cmd" in
   start)
     port=${3:?port}
-    mode=kept role=""
-    case "${4:-}" in
-      --throwaway) mode=throwaway ;;
-      --login) role=${5:?role}; [[ "$role" =~ ^[a-z_][a-z0-9_]*$ ]] || { echo "bad role name: $role" >&2; exit 2; } ;;
-      "") ;;
-      *) echo "unknown option: $4" >&2; exit 2 ;;
-    esac
+    mode=kept role="" tls=false
+    shift 3
+    while [[ $# -gt 0 ]]; do
+      case "$1" in
+        --throwaway) mode=throwaway ;;
+        --login) role=${2:?role}; shift
+                 [[ "$role" =~ ^[a-z_][a-z0-9_]*$ ]] || { echo "bad role name: $role" >&2; exit 2; } ;;
+        --tls) tls=true ;;
+        *) echo "unknown option: $1" >&2; exit 2 ;;
+      esac
+      shift
+    done
     real=$(place)
     data="$real/data"
     if [[ ! -f "$data/PG_VERSION" ]]; then
@@ -133,6 +163,10 @@ case "$cmd" in
     else
       opts+=" -c fsync=on -c synchronous_commit=on -c full_page_writes=on"
       opts+=" -c password_encryption=scram-sha-256"
+    fi
+    if $tls; then
+      make_certificates "$real/tls"
+      opts+=" -c ssl=on -c ssl_cert_file=$real/tls/server.crt -c ssl_key_file=$real/tls/server.key"
     fi
     signature="$opts $mode $role $(id -un)"
     if as_owner "$bindir/pg_ctl" -D "$data" status >/dev/null 2>&1; then

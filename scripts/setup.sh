@@ -14,10 +14,11 @@ trap 'exit "$(interrupt_status $?)"' EXIT
 packages=(
   cmake ninja-build g++ pkg-config git
   qt6-base-dev qt6-base-dev-tools libgl-dev
-  libpq-dev postgresql postgresql-contrib
+  libpq-dev postgresql postgresql-contrib openssl
   googletest libgtest-dev libgmock-dev
   poppler-utils xvfb xauth
   ccache lld clang-format
+  dpkg-dev file
   "$@"
 )
 

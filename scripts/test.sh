@@ -158,7 +158,7 @@ fi
 
 status=0
 echo "Running the tests."
-ctest --test-dir "$build" -j "$jobs" --output-on-failure --timeout 300 "$@" || status=$?
+stoppable ctest --test-dir "$build" -j "$jobs" --output-on-failure --timeout 300 "$@" || status=$?
 interrupted && exit 130
 step_done tests
 # The demo as a newcomer starts it (as root in CI), up to the console's login

@@ -1,5 +1,6 @@
 #include "qb/MassBPRules.h"
 
+#include "qb/MessageKinds.h"
 #include "qb/VbRuntime.h"
 
 #include <QRegularExpression>
@@ -72,6 +73,12 @@ Outcome<PastedUpdate> ReadPastedUpdate(const QStringList& lines,
             return refused(TraderNotFoundText(n, id), vbCritical, error, PastedLines);
         if (!IsValidBalance(line.amount))
             return refused(InvalidBalanceText(n, line.amount), vbCritical, error, PastedLines);
+        // The servers are told each id: one they could not read is written nowhere.
+        if (const auto unsendable =
+                CheckMessageFields({{QStringLiteral("trader id"), id, FieldRule::Recipient}}))
+            return refused(QStringLiteral("Line ") + QString::number(n) + QStringLiteral(": ") +
+                               unsendable->text,
+                           vbCritical, error, PastedLines);
         if (seen.contains(id))
             return failed(VbRuntimeError(vbErrDuplicateKey));
         seen.insert(id);

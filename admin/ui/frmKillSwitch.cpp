@@ -5,10 +5,10 @@
 #include "qb/CurrentError.h"
 #include "qb/DbCalls.h"
 #include "qb/Dialogs.h"
-#include "qb/Envelopes.h"
 #include "qb/FirmOperations.h"
 #include "qb/FirmPickList.h"
 #include "qb/FirmRules.h"
+#include "qb/MessageKinds.h"
 #include "qb/ServerMessaging.h"
 #include "qb/Session.h"
 #include "qb/VbRuntime.h"
@@ -119,18 +119,20 @@ void frmKillSwitch::TellNextTrader() {
     lblProgress->show();
     const std::optional<QString> id = toTell_.takeFirst();
     const QString amount = QStringLiteral("0");
-    QString details;
+    QString reason;
     try {
         if (!id)
             Raise(vbErrInvalidNull);
-        return SendBuyingPower(*id, amount);
+        // An id its message cannot carry is not told, and recorded so.
+        const Outcome<BuyingPowerTexts> texts = BuyingPowerPush(*id, amount);
+        if (texts.isDone())
+            return SendBuyingPower(*id, amount, texts.value());
+        reason = texts.reason();
     } catch (const std::exception& error) {
-        const QString reason = ErrorDescription(error);
-        notTold_.append((id ? *id : QStringLiteral("?")) + QStringLiteral(": ") + reason);
-        if (id)
-            details = firms::BuyingPowerNotSentAuditDetails(*id, amount, reason);
+        reason = ErrorDescription(error);
     }
-    RecordTold(details);
+    notTold_.append((id ? *id : QStringLiteral("?")) + QStringLiteral(": ") + reason);
+    RecordTold(id ? firms::BuyingPowerNotSentAuditDetails(*id, amount, reason) : QString());
 }
 
 void frmKillSwitch::RecordTold(const QString& details) {
@@ -158,12 +160,10 @@ void frmKillSwitch::EndKill() {
     close();
 }
 
-void frmKillSwitch::SendBuyingPower(const QString& trader, const QString& amount) {
-    const QString plain = QString(amount).remove(QLatin1Char(','));
-    const QString updateText = UpdateBroadcastEnvelope({trader}, QStringLiteral("BP"), {plain});
-    const QString adminText = PerRecipientEnvelope({trader}, QStringLiteral("%BP|") + plain);
+void frmKillSwitch::SendBuyingPower(const QString& trader, const QString& plain,
+                                    const BuyingPowerTexts& texts) {
     session_.messaging->TellServers(
-        updateText, adminText, work_,
+        texts.update, texts.admin, work_,
         [this, trader, plain,
          held = work_->wait({lstMPID, btnKill, cmdCancel})](const ConfigDelivery& delivery) {
             if (delivery.delivered())

@@ -2,7 +2,8 @@
 // database of its own, from the trading template of scripts/db.sh): the login
 // to the main window, the trader list it loads, and a prefix lookup matching
 // 10,000 traders until the picker lists every match, each against its raw
-// libpq query in the same process. Run by hand against a cluster with the templates loaded:
+// libpq query in the same process; the console at rest with its configuration
+// server up and down. Run by hand against a cluster with the templates loaded:
 //
 //   export QB_PGHOST=127.0.0.1 QB_PGPORT=PORT QB_PGUSER=postgres
 //   QT_QPA_PLATFORM=offscreen build/bin/bench_traders [traders] [matching]
@@ -14,9 +15,9 @@
 #include "BenchSupport.h"
 #include "Maskweave/MaskweaveIds.h"
 #include "qb/Async.h"
+#include "qb/ConfigServerLink.h"
 #include "qb/Dialogs.h"
 #include "qb/Forms.h"
-#include "qb/Heap.h"
 #include "qb/Registry.h"
 #include "qb/RowsModel.h"
 #include "qb/ServerMessaging.h"
@@ -39,19 +40,29 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
 #include <fstream>
+#include <memory>
+#include <unistd.h>
 
 namespace {
 
 const char kAdmin[] = "BENCH"; // the login box takes six characters
 const char kPassword[] = "Bench#pw1";
 
-// The administrator, 50 offices, and the traders: `matching` of them start
-// with "QX", the rest with "ZT"; no name holds "QX".
+// The configuration server the console links to: an address of this
+// process's own on loopback.
+QString configServerAddress() {
+    return QStringLiteral("127.89.%1.%2").arg(getpid() / 250 % 250 + 1).arg(getpid() % 250 + 1);
+}
+
+// The administrator, 50 offices, the traders (`matching` of them start with
+// "QX", the rest with "ZT"; no name holds "QX") and the configuration server.
 void generate(PGconn* pg, long traders, long matching) {
     const QByteArray sql =
         QStringLiteral(
@@ -67,10 +78,13 @@ void generate(PGconn* pg, long traders, long matching) {
             "insert into tblUser (TraderID, AccountCode, Firm, Name) select "
             "  case when n <= %4 then 'QX' else 'ZT' end || lpad(n::text, 7, '0'), "
             "  'OF' || (n % 50 + 1), null, 'Trader number ' || n from generate_series(1, %3) n;"
+            "insert into CommonData (UserKey, UserValue) values ('ConfigServers', '%5') "
+            "  on conflict (UserKey) do update set UserValue = excluded.UserValue;"
             "analyze;")
             .arg(kAdmin, kPassword)
             .arg(traders)
             .arg(matching)
+            .arg(configServerAddress())
             .toUtf8();
     bench::exec(pg, sql.constData());
 }
@@ -207,7 +221,9 @@ long wakesAtRest(int ms) {
     return processSwitches() - before;
 }
 
-constexpr int kRestMs = 5000;
+// A rest window: twelve of the reconnect pass's periods.
+constexpr int kRestMs = 60000;
+constexpr int kRestRuns = 2;
 
 // A bare Qt dialog at rest, in a process of its own that holds nothing else:
 // prints its wake-ups of each run, for the parent to take.
@@ -225,15 +241,19 @@ int bareDialogInChild(int runs) {
     return 0;
 }
 
-std::vector<long> bareDialogAtRest(int runs) {
-    QProcess child;
+// The bare dialog rests in its own process while this one does (its own
+// count of wake-ups is not touched by ours).
+void startBareDialog(QProcess& child, int runs) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QB_BENCH_BARE_DIALOG"), QString::number(runs));
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     child.start(QCoreApplication::applicationFilePath(), {});
+}
+
+std::vector<long> bareDialogWakes(QProcess& child, int runs) {
     std::vector<long> wakes;
-    if (!child.waitForFinished(120000))
+    if (!child.waitForFinished(runs * kRestMs + 60000))
         return wakes;
     for (const QByteArray& line : child.readAllStandardOutput().split('\n')) {
         const QList<QByteArray> words = line.split(' ');
@@ -274,10 +294,50 @@ double loginRatioInChild(const QString& db, const QString& web) {
     return -1;
 }
 
+// The console at rest after the login, in windows of 60 s: with its
+// configuration server listening it wakes no more than a bare Qt dialog
+// (one wake-up is added to each side, so two quiet runs weigh 1); with the
+// server down, each reconnect pass (every 5 s) connects once and wakes the
+// console no more than twice over the dialog.
+void measureRest(QTcpServer& server, std::vector<std::unique_ptr<QTcpSocket>>& linked) {
+    waitFor([&linked] { return !linked.empty(); });
+    QProcess bare;
+    startBareDialog(bare, kRestRuns);
+    wakesAtRest(3000); // settled, as the dialog does
+    std::vector<long> up, down;
+    for (int i = 0; i < kRestRuns; ++i)
+        up.push_back(wakesAtRest(kRestMs));
+    server.close();    // refuses from now on
+    linked.clear();    // the link is closed from the server's side
+    wakesAtRest(6000); // the first pass and its audit record
+    for (int i = 0; i < kRestRuns; ++i)
+        down.push_back(wakesAtRest(kRestMs));
+    const std::vector<long> bareWakes = bareDialogWakes(bare, kRestRuns);
+    if (bareWakes.size() != size_t(kRestRuns)) {
+        std::fprintf(stderr, "the bare dialog's process failed\n");
+        std::exit(1);
+    }
+    constexpr double passes = kRestMs / double(qb::kConfigReconnectInterval);
+    bench::Samples upRatios, perPass;
+    for (int i = 0; i < kRestRuns; ++i) {
+        std::printf("at rest for %d ms: the console woke %ld times with its configuration server "
+                    "listening, %ld times with it down; the bare dialog %ld\n",
+                    kRestMs, up[i], down[i], bareWakes[i]);
+        upRatios.add(double(up[i] + 1) / double(bareWakes[i] + 1));
+        perPass.add(std::max(0.0, double(down[i] - bareWakes[i])) / passes);
+    }
+    bench::verdict("wake-ups of the console at rest after the login (60 s, configuration server "
+                   "up), against a bare Qt dialog's",
+                   upRatios, 1.0);
+    bench::verdictIn("wake-ups",
+                     "wake-ups of the console per reconnect pass at rest (60 s, "
+                     "configuration server down), over a bare Qt dialog's",
+                     perPass, 2.0);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    qb::KeepFreedMemory(); // as the console's main does
     QApplication app(argc, argv);
     if (qEnvironmentVariableIsSet("QB_BENCH_BARE_DIALOG"))
         return bareDialogInChild(qEnvironmentVariableIntValue("QB_BENCH_BARE_DIALOG"));
@@ -290,11 +350,16 @@ int main(int argc, char** argv) {
     const long traders = argc > 1 ? std::atol(argv[1]) : 100000;
     const long matching = argc > 2 ? std::atol(argv[2]) : 10000;
 
-    const std::vector<long> bareWakes = bareDialogAtRest(3);
-    if (bareWakes.size() != 3) {
-        std::fprintf(stderr, "the bare dialog's process failed\n");
+    QTcpServer configServer;
+    if (!configServer.listen(QHostAddress(configServerAddress()), qb::kConfigServerPort)) {
+        std::fprintf(stderr, "no configuration server on %s\n", qPrintable(configServerAddress()));
         return 1;
     }
+    std::vector<std::unique_ptr<QTcpSocket>> linked;
+    QObject::connect(&configServer, &QTcpServer::newConnection, [&] {
+        while (QTcpSocket* socket = configServer.nextPendingConnection())
+            linked.emplace_back(socket);
+    });
 
     bench::ScratchDatabase db(QStringLiteral("qb_tpl_trading"));
     bench::ScratchDatabase web(QStringLiteral("qb_tpl_webperms"), QStringLiteral("_web"));
@@ -331,18 +396,7 @@ int main(int argc, char** argv) {
                        .toUtf8()
                        .constData(),
                    ratios, 1.5);
-    // The console at rest after the login: it wakes no more than the bare
-    // dialog did (one wake-up is added to each side, so two quiet runs weigh 1).
-    wakesAtRest(2000); // settled
-    bench::Samples restRatios;
-    for (const long bare : bareWakes) {
-        const long console = wakesAtRest(kRestMs);
-        std::printf("at rest for %d ms: the console woke %ld times, the bare dialog %ld\n", kRestMs,
-                    console, bare);
-        restRatios.add(double(console + 1) / double(bare + 1));
-    }
-    bench::verdict("wake-ups of the console at rest after the login, against a bare Qt dialog's",
-                   restRatios, 1.0);
+    measureRest(configServer, linked);
     if (session.traders.size() != traders) {
         std::fprintf(stderr, "the trader list holds %lld traders\n",
                      (long long)session.traders.size());

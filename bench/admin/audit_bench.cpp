@@ -10,12 +10,12 @@
 //   QT_QPA_PLATFORM=offscreen build/bin/bench_audit [rounds] [first-details runs]
 //
 // Targets: painted within 100 ms of the click; the pick lists within the time
-// of the whole-table reads (both by the median of the rounds); Get Details
-// within 1.5x the raw fetch.
+// of the whole-table reads (both by the median of the rounds); Get Details,
+// until the list is painted with its last records, within 1.5x the raw fetch.
 #include "BenchSupport.h"
+#include "PaintStop.h"
 #include "qb/Async.h"
 #include "qb/Forms.h"
-#include "qb/Heap.h"
 #include "qb/Session.h"
 #include "qb/SharedLists.h"
 #include "qb/frmAdminUser.h"
@@ -105,6 +105,21 @@ struct StallWatch {
     }
 };
 
+// Get Details, until the list has been painted with the last records in
+// (the paint of its viewport after the load ended).
+void clickUntilLastRowsPainted(qb::frmAudit& window) {
+    QElapsedTimer clock;
+    clock.start();
+    bench::PaintStop lastRows(
+        window.rtfDetail->viewport(), [&] { return !window.DetailsLoad().isRunning(); }, clock);
+    window.cmdDetail->click();
+    processUntil([&] {
+        if (!window.DetailsLoad().isRunning())
+            lastRows.ask();
+        return lastRows.painted();
+    });
+}
+
 struct Details {
     bench::Typical raw;
     bench::Typical shown;
@@ -130,11 +145,7 @@ Details getDetails(PGconn* pg, qb::frmAudit& window, int days, int rounds) {
                   bounds);
         });
         StallWatch watch;
-        details.shown.time([&] {
-            window.cmdDetail->click();
-            processUntil([&] { return !window.DetailsLoad().isRunning(); });
-            QCoreApplication::processEvents(); // painted
-        });
+        details.shown.time([&] { clickUntilLastRowsPainted(window); });
         details.ratios.add(details.shown.lastWallMs() / details.raw.lastWallMs());
         details.stallMs = std::max(details.stallMs, watch.longestMs);
         details.records = window.rtfDetail->recordCount();
@@ -188,9 +199,7 @@ FirstDetails firstDetails(qb::Session& session, const QString& database, int run
         window->DTStart->setDateTime(start);
         window->DTEnd->setDateTime(end);
         clock.restart();
-        window->cmdDetail->click();
-        processUntil([&] { return !window->DetailsLoad().isRunning(); });
-        QCoreApplication::processEvents(); // painted
+        clickUntilLastRowsPainted(*window);
         const double ms = clock.nsecsElapsed() / 1e6;
         if (window->rtfDetail->recordCount() != kRecords) {
             std::fprintf(stderr, "first Get Details: %ld records shown of %ld\n",
@@ -210,7 +219,6 @@ FirstDetails firstDetails(qb::Session& session, const QString& database, int run
 } // namespace
 
 int main(int argc, char** argv) {
-    qb::KeepFreedMemory(); // as the console does
     QApplication app(argc, argv);
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
     bench::ScratchDatabase db(QStringLiteral("qb_tpl_trading"));

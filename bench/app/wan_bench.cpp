@@ -52,6 +52,7 @@
 // before left.
 #include "BenchSupport.h"
 #include "LatencyProxy.h"
+#include "StallMeter.h"
 #include "ado/Ado.h"
 #include "qb/Async.h"
 #include "qb/Dialogs.h"
@@ -137,46 +138,7 @@ private:
     QString asked_;
 };
 
-// The gaps between the GUI thread's turns of its event loop, and the time
-// it waited in them: a gap less the thread's processor time in it.
-class StallMeter {
-public:
-    StallMeter() {
-        timer_.setTimerType(Qt::PreciseTimer);
-        timer_.setInterval(1);
-        QObject::connect(&timer_, &QTimer::timeout, [this] { tick(); });
-    }
-    void start() {
-        waited_ = longest_ = 0;
-        clock_.start();
-        last_ = 0;
-        lastCpu_ = bench::threadCpuNs();
-        timer_.start();
-    }
-    void stop() {
-        tick();
-        timer_.stop();
-    }
-    double waitedMs() const { return waited_; }
-    double longestMs() const { return longest_; }
-
-private:
-    void tick() {
-        const double now = clock_.nsecsElapsed() / 1e6;
-        const qint64 cpu = bench::threadCpuNs();
-        const double gap = now - last_;
-        if (gap > 10) { // a turn of the loop that did more than wait for its next event
-            waited_ += std::max(0.0, gap - (cpu - lastCpu_) / 1e6);
-            longest_ = std::max(longest_, gap);
-        }
-        last_ = now;
-        lastCpu_ = cpu;
-    }
-    QTimer timer_;
-    QElapsedTimer clock_;
-    double last_ = 0, waited_ = 0, longest_ = 0;
-    qint64 lastCpu_ = 0;
-};
+using bench::StallMeter;
 
 struct Action {
     QString name;
@@ -377,17 +339,25 @@ std::vector<Action> reportActions() {
 
 std::vector<Action> trailingActions() {
     static QPointer<QWidget> report;
+    static const auto rightsIn = std::make_shared<bool>(false);
     return {
-        {QStringLiteral("a window's permission read"),
-         1,
-         {},
+        // As a window reads its rights (ReadFormRights): off the GUI thread,
+        // taken in when they are in.
+        {QStringLiteral("a window's permission read"), 1, [] { *rightsIn = false; },
          [] {
-             qb::UAPerms perms;
-             perms.TakeFormObjects(qb::ReadFormObjects(qb::Access::Of(qbtest::TestSession()),
-                                                       QStringLiteral("frmTrade"))
-                                       .value());
+             static QObject* const window = new QObject; // lives as long as the pass
+             qb::async::Run(
+                 window,
+                 [access = qb::Access::Of(qbtest::TestSession())] {
+                     return qb::ReadFormObjects(access, QStringLiteral("frmTrade"));
+                 },
+                 [](const qb::Outcome<qb::ObjectRights>& read) {
+                     qb::UAPerms perms;
+                     perms.TakeFormObjects(read.value());
+                     *rightsIn = true;
+                 });
          },
-         [] { return true; }},
+         [] { return *rightsIn; }},
         {QStringLiteral("closing a list report"), 0,
          [] {
              QWidget* reports = shown("frmTrade");

@@ -1,12 +1,14 @@
 // Start-up time of the console: from the start of a new process to its login
-// window painted, against a local database, and the same for a bare Qt dialog
-// (a new process that shows a QDialog with a label and a button). Run by hand:
+// window painted (the end of its first paint), against a local database, and
+// the same for a bare Qt dialog: bench_bare_dialog, a minimal program of its
+// own that links Qt alone and shows a QDialog with a label and a button. Run
+// by hand:
 //
 //   export QB_PGHOST=127.0.0.1 QB_PGPORT=55432 QB_PGUSER=postgres
 //   QT_QPA_PLATFORM=offscreen build/bin/bench_startup [runs]
 //
-// Each run is a child process of this program that does what the console's
-// main does (or shows the bare dialog) and reports once the window has been
+// Each run is a child process (of this program doing what the console's
+// main does, or the bare dialog's program) that reports once the window has been
 // painted; the two alternate, so both meet the same machine. Each pair gives a
 // ratio; the figure is their median. Target: within 2x the bare dialog.
 // The console opens a database of its own made from the trading template; a
@@ -14,79 +16,31 @@
 // for an answer nobody gives) fails the run instead of hanging it.
 #include "BenchRegistry.h"
 #include "BenchSupport.h"
+#include "FirstPaint.h"
 #include "Maskweave/MaskweaveIds.h"
 #include "TextScrambler.h"
 #include "qb/Console.h"
-#include "qb/Heap.h"
 #include "qb/Registry.h"
 #include "qb/Session.h"
 #include "qb/cRegistry.h"
 #include "qbtest/ProgramFolder.h"
 
 #include <QApplication>
-#include <QDialog>
 #include <QElapsedTimer>
-#include <QLabel>
 #include <QProcess>
-#include <QPushButton>
 #include <QTemporaryDir>
-#include <QVBoxLayout>
 #include <cstdio>
 
 namespace {
 
-// Notes the first paint of a top-level window of the given class.
-class FirstPaint : public QObject {
-public:
-    explicit FirstPaint(const char* windowClass) : windowClass_(windowClass) {}
-    bool painted = false;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Paint && watched->isWidgetType() &&
-            static_cast<QWidget*>(watched)->isWindow() && watched->inherits(windowClass_))
-            painted = true;
-        return false;
-    }
-
-private:
-    const char* windowClass_;
-};
-
-// The paint event is sent while the window's whole content is drawn; once
-// the events of that turn are through, it is on screen.
-[[noreturn]] void reportWhenPainted(const FirstPaint& watch) {
-    while (!watch.painted)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    QCoreApplication::processEvents();
-    std::fputs("ready\n", stdout);
-    std::fflush(stdout);
-    std::_Exit(0);
-}
-
 int consoleChild(int argc, char** argv) {
-    qb::KeepFreedMemory();
     qb::Session session;
     QApplication app(argc, argv);
-    FirstPaint watch("qb::frmLogin");
+    bench::FirstPaint watch("qb::frmLogin");
     app.installEventFilter(&watch);
     if (!qb::StartConsole(session))
         return 2;
-    reportWhenPainted(watch);
-}
-
-int bareChild(int argc, char** argv) {
-    QApplication app(argc, argv);
-    // The offscreen platform warns of the dialog's size hints; nothing to report.
-    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
-    FirstPaint watch("QDialog");
-    app.installEventFilter(&watch);
-    QDialog dialog;
-    auto* layout = new QVBoxLayout(&dialog);
-    layout->addWidget(new QLabel(QStringLiteral("User")));
-    layout->addWidget(new QPushButton(QStringLiteral("OK")));
-    dialog.show();
-    reportWhenPainted(watch);
+    bench::reportWhenPainted(watch);
 }
 
 // One start in a new process until its window is painted (ms), or a negative
@@ -96,7 +50,10 @@ double timedStart(const QString& program, const QString& which) {
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     QElapsedTimer clock;
     clock.start();
-    process.start(program, {QStringLiteral("--child"), which});
+    if (which == QLatin1String("bare"))
+        process.start(qbtest::NextToProgram(QB_BARE_DIALOG_PATH), {});
+    else
+        process.start(program, {QStringLiteral("--child"), which});
     bool ready = false;
     while (!ready && clock.elapsed() < 60000 &&
            (process.state() != QProcess::NotRunning || process.bytesAvailable() > 0)) {
@@ -124,7 +81,7 @@ double timedStart(const QString& program, const QString& which) {
 
 int main(int argc, char** argv) {
     if (argc > 2 && QByteArray(argv[1]) == "--child")
-        return QByteArray(argv[2]) == "bare" ? bareChild(argc, argv) : consoleChild(argc, argv);
+        return consoleChild(argc, argv);
 
     QCoreApplication app(argc, argv);
     const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 15;

@@ -10,7 +10,7 @@
 //
 // The console's zone is a zone with daylight saving time (America/New_York
 // unless TZ says otherwise): local times cost what they cost there.
-// Targets: time within 1.5x the baseline, memory within 2x.
+// Targets: time within 1.3x the baseline, memory within 2x.
 #include "BenchSupport.h"
 #include "ado/Ado.h"
 
@@ -103,7 +103,7 @@ int main(int argc, char** argv) {
     }
     char what[96];
     std::snprintf(what, sizeof what, "data layer reading %ld rows x 10, time", rows);
-    bench::verdict(what, times, 1.5);
+    bench::verdict(what, times, 1.3);
     std::snprintf(what, sizeof what, "data layer reading %ld rows x 10, memory", rows);
     bench::verdict(what, memory, 2.0);
     return sink == 42 ? 1 : 0;

@@ -14,7 +14,6 @@
 // filter change within 100 ms.
 #include "BenchSupport.h"
 #include "qb/Async.h"
-#include "qb/Heap.h"
 #include "qb/Session.h"
 #include "qb/frmUserList.h"
 
@@ -81,7 +80,6 @@ void choose(QComboBox* box, int index) {
 } // namespace
 
 int main(int argc, char** argv) {
-    qb::KeepFreedMemory(); // as the console does
     QApplication app(argc, argv);
     bench::ScratchDatabase db(QStringLiteral("qb_tpl_trading"));
     PGconn* pg = bench::connect(db.name);

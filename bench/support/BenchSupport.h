@@ -175,7 +175,7 @@ struct Figure {
 };
 
 // trimHeap: the heap trimmed before and after the phase; false leaves it as
-// the console leaves it (KeepFreedMemory, never trimmed).
+// the console leaves it (never trimmed).
 inline Figure measure(const std::function<void()>& phase, const std::function<void()>& release,
                       bool trimHeap = true) {
     if (trimHeap)
@@ -214,16 +214,22 @@ inline void verdict(const char* what, const Samples& ratios, double target) {
     std::fflush(stdout);
 }
 
-// The RESULT line of a time (ms) taken over several runs against an
-// absolute target: its median, with the spread and the machine's load.
-inline void verdictMs(const char* what, const Samples& ms, double targetMs) {
-    const double m = ms.median();
-    std::printf(
-        "RESULT %s: %.0f ms median (spread %.0f-%.0f ms over %zu runs, load %s) (target %.0f ms) "
-        "%s\n",
-        what, m, ms.low(), ms.high(), ms.values.size(), loadAverage().c_str(), targetMs,
-        !ms.values.empty() && m <= targetMs ? "ok" : "slow");
+// The RESULT line of a figure taken over several runs against an absolute
+// target in its unit ("ms", "MB"): its median, with the spread and the
+// machine's load.
+inline void verdictIn(const char* unit, const char* what, const Samples& values, double target) {
+    const double m = values.median();
+    const int digits = std::strcmp(unit, "ms") == 0 ? 0 : 1;
+    std::printf("RESULT %s: %.*f %s median (spread %.*f-%.*f %s over %zu runs, load %s) (target "
+                "%.*f %s) %s\n",
+                what, digits, m, unit, digits, values.low(), digits, values.high(), unit,
+                values.values.size(), loadAverage().c_str(), digits, target, unit,
+                !values.values.empty() && m <= target ? "ok" : "slow");
     std::fflush(stdout);
+}
+
+inline void verdictMs(const char* what, const Samples& ms, double targetMs) {
+    verdictIn("ms", what, ms, targetMs);
 }
 
 inline void report(const char* what, const Figure& ours, const Figure& base, double timeTarget,

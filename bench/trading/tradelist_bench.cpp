@@ -7,20 +7,23 @@
 //   QB_PGHOST=127.0.0.1 QB_PGPORT=PORT QB_PGUSER=postgres QT_QPA_PLATFORM=offscreen
 //       build/bin/bench_tradelist [rows] [runs]
 //
-// Targets: a full load within 1.5x the fetch's time and 2x its memory (the
-// heap's bytes in use that each holds at its end); the first rows painted
-// within 200 ms of the fetch's first rows, counted from the click that asks
-// for the list (the window's making and rights included); no event-loop stall
+// Targets: a full load, until the list's viewport has been painted with the
+// load ended, within 1.5x the fetch's time (on a connection opened for it, as
+// the list opens its own) and 2x its memory (the resident size that each
+// holds at its end, the heap trimmed before each); the first rows painted in
+// the list's viewport within 200 ms of the fetch's first rows, counted from
+// the click that asks for the list (the window's making and rights
+// included); no event-loop stall
 // over 100 ms during a load. Each by the median of the runs (3 by default),
 // each run against the fetch made just before it, so that neither side is a
 // lone sample taken right after the table was filled. Then a column sort
 // within 1 s; Cancel ending a load within 0.5 s; 2 s after the list is closed
 // (or cancelled) the resident size within 100 MB of what it was before. The
-// heap is kept as the console keeps it (KeepFreedMemory) and never trimmed here.
+// heap is left as the console leaves it, never trimmed here.
 #include "BenchSupport.h"
+#include "PaintStop.h"
 #include "qb/DateRangeRule.h"
 #include "qb/Forms.h"
-#include "qb/Heap.h"
 #include "qb/QtDialogs.h"
 #include "qb/RowsModel.h"
 #include "qb/Session.h"
@@ -90,11 +93,9 @@ void fill(PGconn* pg, long rows) {
     bench::exec(pg, "analyze");
 }
 
-// The heap's bytes in use (MB), in every arena: what a phase holds, whatever
-// freed memory of an earlier phase it reused.
-double heapInUseMb() {
-    const struct mallinfo2 m = mallinfo2();
-    return double(m.uordblks + m.hblkhd) / (1024 * 1024);
+// The resident size (MB) now.
+double residentMb() {
+    return bench::statusKb("VmRSS") / 1024.0;
 }
 
 struct RawFetch {
@@ -103,15 +104,18 @@ struct RawFetch {
     double firstMs = 0;
 };
 
-// The procedure's cursor read by libpq: the first 500 rows, then the rest.
-RawFetch rawFetch(PGconn* pg, const char* call) {
+// The procedure's cursor read by libpq on a connection opened for it, as
+// the list opens one of its own: the first 500 rows, then the rest.
+RawFetch rawFetch(const QString& database, const char* call) {
     RawFetch raw;
     std::vector<PGresult*> results;
-    const double heapBefore = heapInUseMb();
+    malloc_trim(0); // what earlier phases freed is not this one's
+    const double before = residentMb();
     raw.figure = bench::measure(
         [&] {
             QElapsedTimer clock;
             clock.start();
+            PGconn* pg = bench::connect(database);
             bench::exec(pg, "begin");
             PGresult* cursor = PQexec(pg, call);
             const QByteArray name = PQgetvalue(cursor, 0, 0);
@@ -122,7 +126,8 @@ RawFetch rawFetch(PGconn* pg, const char* call) {
             results.push_back(PQexec(pg, QByteArray("fetch all from ") + quoted));
             PQfreemem(quoted);
             bench::exec(pg, "commit");
-            raw.heldMb = heapInUseMb() - heapBefore;
+            PQfinish(pg);
+            raw.heldMb = residentMb() - before;
         },
         [&] {
             for (PGresult* r : results)
@@ -157,19 +162,14 @@ ListRun loadList(qb::Session& session, qb::frmTrade& reports, QPushButton* butto
         std::fprintf(stderr, "the Reports window did not come back\n");
         std::exit(1);
     }
+    malloc_trim(0); // what earlier phases freed is not this one's
     { std::ofstream("/proc/self/clear_refs") << "5"; } // the peak from here
     const long beforeKb = bench::statusKb("VmRSS");
-    const double heapBefore = heapInUseMb();
+    const double before = residentMb();
     QElapsedTimer clock, tick;
     QPointer<qb::frmTradeList> list;
-    bool first = true, done = false;
-    const auto firstRows = [&] {
-        if (!first)
-            return;
-        first = false;
-        QCoreApplication::processEvents(); // painted
-        run.firstMs = clock.nsecsElapsed() / 1e6;
-    };
+    std::unique_ptr<bench::PaintStop> firstRows, lastRows;
+    bool done = false;
     // The list runs modal: what follows it runs from its own event loop.
     QTimer beat;
     beat.setInterval(10);
@@ -182,7 +182,12 @@ ListRun loadList(qb::Session& session, qb::frmTrade& reports, QPushButton* butto
             if (!list)
                 return;
             run.buildMs = clock.nsecsElapsed() / 1e6;
-            QObject::connect(list->model(), &QAbstractItemModel::rowsInserted, list, firstRows);
+            // The first rows and the whole list as painted in the list's viewport.
+            QWidget* viewport = list->lvTrades->viewport();
+            firstRows = std::make_unique<bench::PaintStop>(
+                viewport, [&list] { return list && list->model()->rowCount() > 0; }, clock);
+            lastRows = std::make_unique<bench::PaintStop>(
+                viewport, [&list] { return list && list->isLoaded(); }, clock);
         }
         if (gap > run.stallMs) {
             run.stallMs = gap;
@@ -191,11 +196,17 @@ ListRun loadList(qb::Session& session, qb::frmTrade& reports, QPushButton* butto
         }
         if (done || !list->isLoaded())
             return;
+        lastRows->ask();
+        if (!lastRows->painted())
+            return;
         done = true;
-        run.figure.ms = clock.nsecsElapsed() / 1e6;
+        run.figure.ms = lastRows->ms();
+        run.firstMs = firstRows->ms();
         run.figure.mb = (bench::statusKb("VmHWM") - beforeKb) / 1024.0;
-        run.heldMb = heapInUseMb() - heapBefore;
+        run.heldMb = residentMb() - before;
         run.rows = list->model()->rowCount();
+        firstRows.reset();
+        lastRows.reset();
         beat.stop();
         loaded(*list);
         qb::forms::Unload(list);
@@ -226,14 +237,13 @@ double keptAfterClose(long beforeKb, int ms = 2000) {
 
 // `startKb`: the resident size before any list was loaded; what the heap keeps
 // of any earlier phase counts against the list closed.
-void measureMode(qb::Session& session, PGconn* pg, qb::frmTrade& reports, QPushButton* button,
-                 const qb::ReportMode& mode, const char* what, const char* call, long rows,
-                 int runs, long startKb) {
+void measureMode(qb::Session& session, const QString& database, qb::frmTrade& reports,
+                 QPushButton* button, const qb::ReportMode& mode, const char* what,
+                 const char* call, long rows, int runs, long startKb) {
     bench::Samples time, memory, first, stall;
     double sortMs = 0;
     for (int i = 0; i < runs; ++i) {
-        const RawFetch raw = rawFetch(pg, call);
-        malloc_trim(0); // what the raw fetch left is not the console's
+        const RawFetch raw = rawFetch(database, call);
         const bool last = i == runs - 1;
         const ListRun run = loadList(session, reports, button, [&](qb::frmTradeList& list) {
             if (!last)
@@ -250,7 +260,11 @@ void measureMode(qb::Session& session, PGconn* pg, qb::frmTrade& reports, QPushB
         char title[160];
         std::snprintf(title, sizeof title, "run %d: %ld %s loaded into the trade list", i + 1, rows,
                       what);
-        bench::report(title, run.figure, raw.figure, 1.5, 2.0);
+        std::printf("%s: %.0f ms until the last rows painted against the fetch's %.0f ms: "
+                    "%.2fx (target 1.5x); resident size held at the end %.0f MB against the "
+                    "fetch's %.0f MB: %.2fx (target 2.0x)\n",
+                    title, run.figure.ms, raw.figure.ms, run.figure.ms / raw.figure.ms, run.heldMb,
+                    raw.heldMb, raw.heldMb > 0 ? run.heldMb / raw.heldMb : 0);
         std::printf("  from the click: window made after %.0f ms, first rows painted after %.0f "
                     "ms; raw first rows after %.0f ms (target +200 ms)\n",
                     run.buildMs, run.firstMs, raw.firstMs);
@@ -258,10 +272,6 @@ void measureMode(qb::Session& session, PGconn* pg, qb::frmTrade& reports, QPushB
                     "the click, %ld rows shown\n",
                     run.stallMs, run.stallAtMs, run.stallRows);
         time.add(run.figure.ms / raw.figure.ms);
-        // The peak's rise depends on what freed memory earlier phases left in
-        // the heap; what each side holds at its end does not.
-        std::printf("  held at the end: %.0f MB against the fetch's %.0f MB\n", run.heldMb,
-                    raw.heldMb);
         memory.add(raw.heldMb > 0 ? run.heldMb / raw.heldMb : 0);
         first.add(run.firstMs / (raw.firstMs + 200));
         stall.add(run.stallMs / 100);
@@ -311,8 +321,8 @@ void measureMode(qb::Session& session, PGconn* pg, qb::frmTrade& reports, QPushB
         one.add(ratio);
         return one;
     };
-    verdict("full load time", time, 1.5);
-    verdict("full load memory held", memory, 2.0);
+    verdict("full load time until the last rows painted", time, 1.5);
+    verdict("full load, resident size held at its end", memory, 2.0);
     verdict("first rows painted from the click, against the raw first rows + 200 ms", first, 1.0);
     verdict("longest stall, against 100 ms", stall, 1.0);
     verdict("sort by symbol, against 1000 ms", once(sortMs / 1000), 1.0);
@@ -326,7 +336,6 @@ void measureMode(qb::Session& session, PGconn* pg, qb::frmTrade& reports, QPushB
 } // namespace
 
 int main(int argc, char** argv) {
-    qb::KeepFreedMemory(); // as the console's main does
     QApplication app(argc, argv);
     qb::InstallQtDialogs();
     const long rows = argc > 1 ? std::atol(argv[1]) : 1000000;
@@ -368,10 +377,10 @@ int main(int argc, char** argv) {
     while (!async::Idle()) // its rights and lists
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
     reports->cmbFirm->setEditText(QStringLiteral("QBTR"));
-    measureMode(session, pg, *reports, reports->cmdTrade, ReportMode::Trades(), "executions",
-                trades.constData(), rows, runs, startKb);
-    measureMode(session, pg, *reports, reports->cmdTicket, ReportMode::Tickets(), "tickets",
-                tickets.constData(), rows, runs, startKb);
+    measureMode(session, scratch.name, *reports, reports->cmdTrade, ReportMode::Trades(),
+                "executions", trades.constData(), rows, runs, startKb);
+    measureMode(session, scratch.name, *reports, reports->cmdTicket, ReportMode::Tickets(),
+                "tickets", tickets.constData(), rows, runs, startKb);
     PQfinish(pg);
     session.cnCurrent.close();
     session.cnBackup.close();

@@ -14,7 +14,6 @@
 #include "BenchSupport.h"
 #include "qb/Access.h"
 #include "qb/Async.h"
-#include "qb/Heap.h"
 #include "qb/Session.h"
 #include "qb/frmWebPermissionManager.h"
 
@@ -68,7 +67,6 @@ void rawFetch(PGconn* pg) {
 } // namespace
 
 int main(int argc, char** argv) {
-    qb::KeepFreedMemory(); // as the console does
     QApplication app(argc, argv);
     bench::ScratchDatabase db(QStringLiteral("qb_tpl_webperms"));
     PGconn* pg = bench::connect(db.name);

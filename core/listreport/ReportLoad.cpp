@@ -2,12 +2,14 @@
 
 #include "qb/DbCalls.h"
 #include "qb/Dialogs.h"
+#include "qb/Heap.h"
 #include "qb/ProcedureCall.h"
 #include "qb/ReportList.h"
 #include "qb/SharedLists.h"
 
 #include <QEventLoop>
 #include <algorithm>
+#include <utility>
 
 namespace qb {
 
@@ -23,6 +25,7 @@ ReportLoad::ReportLoad(Session& session, QObject* parent) : QObject(parent), ses
 }
 
 ReportLoad::~ReportLoad() {
+    ReleaseAside(std::move(results_)); // a list's rows are freed off this thread
     if (running_ && hourglass_ && MousePointer() == vbHourglass)
         SetMousePointer(vbDefault);
 }
@@ -36,7 +39,7 @@ void ReportLoad::start(const ado::Connection& like, QList<ReportQuery> queries) 
         q.list->clearRows();
     running_ = true;
     complete_ = false;
-    results_.clear();
+    ReleaseAside(std::exchange(results_, {}));
     if (hourglass_)
         SetMousePointer(vbHourglass);
 
@@ -54,17 +57,18 @@ void ReportLoad::start(const ado::Connection& like, QList<ReportQuery> queries) 
     };
     connect(&query_, &BackgroundQuery::finished, this,
             [this, queries, results, like](async::Ended outcome) {
-                if (outcome != async::Ended::Done)
+                if (outcome != async::Ended::Done) {
+                    ReleaseAside(std::exchange(*results, {}));
                     end(false);
-                else if (filtersByTrader(queries))
+                } else if (filtersByTrader(queries))
                     // Rows are kept only for the administrator's traders.
                     WhenTraderListLoaded(session_, this,
                                          [this, run = run_, queries, results, like] {
                                              if (run == run_)
-                                                 fill(queries, *results, like);
+                                                 fill(queries, std::exchange(*results, {}), like);
                                          });
                 else
-                    fill(queries, *results, like);
+                    fill(queries, std::exchange(*results, {}), like);
             });
     query_.start(like, job, [](const ado::Rows&) {});
 }

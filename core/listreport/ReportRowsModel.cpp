@@ -4,6 +4,8 @@
 #include "qb/ListExport.h"
 
 #include <algorithm>
+#include <cstring>
+#include <utility>
 
 namespace qb {
 
@@ -19,32 +21,48 @@ ReportRowsModel::ReportRowsModel(QStringList captions, QObject* parent)
 }
 
 ReportRowsModel::~ReportRowsModel() {
-    GiveBackFreedMemory();
+    ReleaseAside(std::move(store_));
 }
 
 void ReportRowsModel::clear() {
     beginResetModel();
-    rows_.clear();
+    ReleaseAside(std::exchange(store_, std::make_unique<Store>()));
     shown_ = 0;
     endResetModel();
-    LookForFreedMemory();
+}
+
+ReportRowsModel::Cell ReportRowsModel::keep(const QString& text) {
+    if (text.isNull())
+        return {nullptr, -1};
+    auto* kept = static_cast<char16_t*>(store_->pool.allocate(
+        sizeof(char16_t) * size_t(std::max<qsizetype>(1, text.size())), alignof(char16_t)));
+    std::memcpy(kept, text.utf16(), sizeof(char16_t) * size_t(text.size()));
+    return {kept, text.size()};
+}
+
+QString ReportRowsModel::textOf(const Row& row, int column) const {
+    const Cell& cell = row.cells[column];
+    return cell.size < 0 ? QString()
+                         : QString(reinterpret_cast<const QChar*>(cell.text), cell.size);
 }
 
 void ReportRowsModel::appendRow(QStringList cells) {
-    while (cells.size() < qsizetype(columns_.size()))
-        cells.append(QString());
-    rows_.push_back({std::move(cells), false});
+    auto* kept = static_cast<Cell*>(
+        store_->pool.allocate(sizeof(Cell) * std::max<size_t>(1, columns_.size()), alignof(Cell)));
+    for (size_t c = 0; c < columns_.size(); ++c)
+        kept[c] = keep(qsizetype(c) < cells.size() ? cells[qsizetype(c)] : QString());
+    store_->rows.push_back({kept, false});
     if (shown_ < kFetchRows)
         showUpTo(shown_ + 1);
 }
 
 void ReportRowsModel::removeRow(int row) {
-    if (row < 0 || row >= int(rows_.size()))
+    if (row < 0 || row >= receivedCount())
         return;
     const bool shown = row < shown_;
     if (shown)
         beginRemoveRows({}, row, row);
-    rows_.erase(rows_.begin() + row);
+    store_->rows.erase(store_->rows.begin() + row);
     if (shown) {
         --shown_;
         endRemoveRows();
@@ -52,7 +70,7 @@ void ReportRowsModel::removeRow(int row) {
 }
 
 void ReportRowsModel::showUpTo(int count) {
-    count = std::min(count, int(rows_.size()));
+    count = std::min(count, receivedCount());
     if (count <= shown_)
         return;
     beginInsertRows({}, shown_, count - 1);
@@ -61,15 +79,15 @@ void ReportRowsModel::showUpTo(int count) {
 }
 
 QString ReportRowsModel::text(int row, int column) const {
-    if (row < 0 || row >= int(rows_.size()) || column < 0 || column >= int(columns_.size()))
+    if (row < 0 || row >= receivedCount() || column < 0 || column >= int(columns_.size()))
         return {};
-    return rows_[row].cells[column];
+    return textOf(store_->rows[size_t(row)], column);
 }
 
 void ReportRowsModel::setText(int row, int column, const QString& text) {
-    if (row < 0 || row >= int(rows_.size()) || column < 0 || column >= int(columns_.size()))
+    if (row < 0 || row >= receivedCount() || column < 0 || column >= int(columns_.size()))
         return;
-    rows_[row].cells[column] = text;
+    store_->rows[size_t(row)].cells[column] = keep(text);
     if (row < shown_)
         emit dataChanged(index(row, column), index(row, column), {Qt::DisplayRole});
 }
@@ -102,13 +120,14 @@ void ReportRowsModel::setCheckable(bool checkable) {
 }
 
 bool ReportRowsModel::isChecked(int row) const {
-    return checkable_ && row >= 0 && row < int(rows_.size()) && rows_[row].checked;
+    return checkable_ && row >= 0 && row < receivedCount() && store_->rows[size_t(row)].checked;
 }
 
 void ReportRowsModel::setChecked(int row, bool checked) {
-    if (!checkable_ || row < 0 || row >= int(rows_.size()) || rows_[row].checked == checked)
+    if (!checkable_ || row < 0 || row >= receivedCount() ||
+        store_->rows[size_t(row)].checked == checked)
         return;
-    rows_[row].checked = checked;
+    store_->rows[size_t(row)].checked = checked;
     if (row < shown_)
         emit dataChanged(index(row, 0), index(row, 0), {Qt::CheckStateRole});
 }
@@ -122,22 +141,25 @@ void ReportRowsModel::sortByText(int column) {
         return;
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     const QModelIndexList before = persistentIndexList();
-    std::vector<int> order(rows_.size());
+    std::deque<Row, PoolAllocator<Row>>& rows = store_->rows;
+    std::vector<int> order(rows.size());
     for (size_t i = 0; i < order.size(); ++i)
         order[i] = int(i);
+    std::vector<QString> keys(rows.size());
+    for (size_t i = 0; i < rows.size(); ++i)
+        keys[i] = textOf(rows[i], column);
     std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-        return QString::compare(rows_[a].cells[column], rows_[b].cells[column],
-                                Qt::CaseInsensitive) < 0;
+        return QString::compare(keys[size_t(a)], keys[size_t(b)], Qt::CaseInsensitive) < 0;
     });
     std::vector<int> newRowOf(order.size());
     std::vector<Row> sorted;
-    sorted.reserve(rows_.size());
+    sorted.reserve(rows.size());
     for (size_t i = 0; i < order.size(); ++i) {
-        newRowOf[order[i]] = int(i);
-        sorted.push_back(std::move(rows_[order[i]]));
+        newRowOf[size_t(order[i])] = int(i);
+        sorted.push_back(rows[size_t(order[i])]);
     }
-    rows_ = std::move(sorted);
-    showUpTo(int(rows_.size())); // a sorted list is shown whole
+    std::copy(sorted.begin(), sorted.end(), rows.begin());
+    showUpTo(receivedCount()); // a sorted list is shown whole
     QModelIndexList after;
     for (const QModelIndex& old : before)
         after.append(index(newRowOf[old.row()], old.column()));
@@ -159,12 +181,12 @@ QVariant ReportRowsModel::data(const QModelIndex& index, int role) const {
     switch (role) {
     case Qt::DisplayRole:
     case Qt::EditRole:
-        return rows_[index.row()].cells[index.column()];
+        return textOf(store_->rows[size_t(index.row())], index.column());
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(columns_[index.column()].alignment);
     case Qt::CheckStateRole:
         if (checkable_ && index.column() == 0)
-            return rows_[index.row()].checked ? Qt::Checked : Qt::Unchecked;
+            return store_->rows[size_t(index.row())].checked ? Qt::Checked : Qt::Unchecked;
         return {};
     default:
         return {};
@@ -221,7 +243,7 @@ Qt::ItemFlags ReportRowsModel::flags(const QModelIndex& index) const {
 }
 
 bool ReportRowsModel::canFetchMore(const QModelIndex& parent) const {
-    return !parent.isValid() && shown_ < int(rows_.size());
+    return !parent.isValid() && shown_ < receivedCount();
 }
 
 void ReportRowsModel::fetchMore(const QModelIndex& parent) {

@@ -3,6 +3,8 @@
 #include "qb/Heap.h"
 #include "qb/ListExport.h"
 
+#include <utility>
+
 namespace qb {
 
 QVariant TextRowsModel::data(const QModelIndex& index, int role) const {
@@ -43,11 +45,19 @@ Qt::ItemFlags TextRowsModel::flags(const QModelIndex& index) const {
 RowsModel::RowsModel(QList<ListColumn> columns, QObject* parent)
     : TextRowsModel(parent), columns_(std::move(columns)), allColumns_(columns_.isEmpty()) {}
 
-// Before the members go: their frees give the memory back. One emptied
-// first (a reload) leaves it to the rows that follow.
 RowsModel::~RowsModel() {
-    if (rows_.rowCount() > 0)
-        GiveBackFreedMemory();
+    releaseRows();
+}
+
+// The rows (and what grows with them) are freed on the releasing thread.
+void RowsModel::releaseRows() {
+    struct Held {
+        ado::Rows rows;
+        std::vector<bool> checked;
+        QHash<int, QColor> colours;
+    };
+    ReleaseAside(Held{std::exchange(rows_, ado::Rows()), std::exchange(checked_, {}),
+                      std::exchange(colours_, {})});
 }
 
 void RowsModel::resolveColumns() {
@@ -65,13 +75,9 @@ void RowsModel::resolveColumns() {
 
 void RowsModel::clear() {
     beginResetModel();
-    rows_.clear();
+    releaseRows();
     shown_ = 0;
-    checked_.clear();
-    checked_.shrink_to_fit();
-    colours_.clear();
     endResetModel();
-    LookForFreedMemory();
 }
 
 void RowsModel::append(const ado::Rows& batch) {
@@ -93,10 +99,9 @@ void RowsModel::append(const ado::Rows& batch) {
 
 void RowsModel::setRows(const ado::Rows& rows) {
     beginResetModel();
+    releaseRows();
     rows_ = rows;
     shown_ = 0;
-    checked_.clear();
-    colours_.clear();
     resolveColumns();
     endResetModel();
     showReceived(rows_.rowCount());

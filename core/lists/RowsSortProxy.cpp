@@ -1,5 +1,7 @@
 #include "qb/RowsModel.h"
 
+#include "qb/Heap.h"
+
 #include <algorithm>
 #include <climits>
 #include <cstring>
@@ -171,11 +173,26 @@ int RowsSortProxy::proxyRow(int sourceRow) const {
 
 // ---------------------------------------------------------------- keys
 
+// A list's keys are freed on the releasing thread, as its rows are.
 void RowsSortProxy::forgetKeys() {
-    keys_.clear();
-    blocks_.clear();
+    struct Held {
+        std::deque<uint64_t> keys;
+        std::vector<std::unique_ptr<char[]>> blocks;
+        std::vector<QString> wide;
+    };
+    if (!keys_.empty() || !blocks_.empty() || !wide_.empty())
+        ReleaseAside(
+            Held{std::exchange(keys_, {}), std::exchange(blocks_, {}), std::exchange(wide_, {})});
     blockUsed_ = 0;
-    wide_.clear();
+}
+
+RowsSortProxy::~RowsSortProxy() {
+    forgetKeys();
+    struct Held {
+        std::deque<int> rows;
+        std::vector<int> proxyOf;
+    };
+    ReleaseAside(Held{std::exchange(rows_, {}), std::exchange(proxyOf_, {})});
 }
 
 const char* RowsSortProxy::keyBytes(uint64_t key) const {

@@ -1,6 +1,7 @@
 #include "qb/LogoffMessages.h"
 
 #include "qb/Envelopes.h"
+#include "qb/MessageKinds.h"
 #include "qb/VbRuntime.h"
 
 namespace qb::logoff {
@@ -9,18 +10,25 @@ QString LogoffMessage(int frontEndCode) {
     return QStringLiteral("%LO|") + QString::number(frontEndCode);
 }
 
-LogoffTexts TraderLogoffTexts(const QString& traderId, int frontEndCode) {
+Outcome<LogoffTexts> TraderLogoffTexts(const QString& traderId, int frontEndCode) {
     const QString id = Trim(traderId);
     if (id.isEmpty())
-        throw RuntimeError(vbErrInvalidCall, QStringLiteral("No trader to log off"));
+        return Outcome<LogoffTexts>::Refused(QStringLiteral("No trader to log off"));
+    if (auto refusal =
+            CheckMessageFields({{QStringLiteral("trader id"), id, FieldRule::Recipient}}))
+        return Outcome<LogoffTexts>::Refused(*refusal);
     const QString admin = PerRecipientEnvelope({id}, LogoffMessage(frontEndCode));
-    return {UpdateBroadcastEnvelope({id}, QStringLiteral("LO")), admin, admin};
+    return Outcome<LogoffTexts>::Done(
+        {UpdateBroadcastEnvelope({id}, QStringLiteral("LO")), admin, admin});
 }
 
-LogoffTexts GroupLogoffTexts(const QStringList& traderIds, int frontEndCode) {
+Outcome<LogoffTexts> GroupLogoffTexts(const QStringList& traderIds, int frontEndCode) {
+    if (auto refusal = CheckRecipients(traderIds))
+        return Outcome<LogoffTexts>::Refused(*refusal);
     const QString body = LogoffMessage(frontEndCode);
-    return {UpdateBroadcastEnvelope(traderIds, QStringLiteral("LO")),
-            RecipientListEnvelope(traderIds, body), PerRecipientEnvelope(traderIds, body)};
+    return Outcome<LogoffTexts>::Done({UpdateBroadcastEnvelope(traderIds, QStringLiteral("LO")),
+                                       RecipientListEnvelope(traderIds, body),
+                                       PerRecipientEnvelope(traderIds, body)});
 }
 
 } // namespace qb::logoff

@@ -8,7 +8,7 @@ namespace qb {
 Access Access::Of(const Session& session) {
     return {session.sProductionDB,  session.sReplicationDB, session.sHistoricDB,
             session.sCorpActionsDB, session.sWebDB,         session.sAdminUser,
-            session.sLocalIP};
+            session.sLocalIP,       session.sActingToken};
 }
 
 const QString& Access::connectionString(Db which) const {
@@ -27,11 +27,18 @@ const QString& Access::connectionString(Db which) const {
     return webDB;
 }
 
+// The database knows who acts only from the token.
+void Access::present(ado::Connection& cn, Db which) const {
+    if (which == Db::Current && !actingToken.isEmpty())
+        cn.setSessionSetting(QLatin1String(kActingTokenSetting), actingToken);
+}
+
 ado::Connection Access::like(Db which) const {
     ado::Connection cn;
     cn.setProvider(QStringLiteral("SQLOLEDB"));
     cn.setConnectionTimeout(15);
     cn.setConnectionString(connectionString(which));
+    present(cn, which);
     return cn;
 }
 
@@ -40,6 +47,7 @@ ado::Connection Access::open(Db which, int connectTimeout) const {
     cn.setProvider(QStringLiteral("SQLOLEDB"));
     cn.setConnectionTimeout(connectTimeout);
     async::Track(cn); // a cancel stops the opening too
+    present(cn, which);
     cn.open(connectionString(which), QString(), QString());
     return cn;
 }

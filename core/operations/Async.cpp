@@ -11,6 +11,7 @@
 #include <list>
 #include <mutex>
 #include <set>
+#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -28,6 +29,10 @@ struct Job {
     std::atomic<bool> cancelled{false}; // read by the worker without the lock
     Ended end = Ended::NotYet;
     QString description;
+    // A wait of a window's own (Awaiting) with no worker: a cancel ends it
+    // at once and tells the window's work to stop.
+    bool waitOnly = false;
+    std::function<void()> onCancel;
 };
 
 } // namespace detail
@@ -39,36 +44,100 @@ namespace {
 constexpr std::chrono::milliseconds kCancelRepeat{200};
 std::atomic<int> abandonAfterMs{3000};
 
-// Sends the cancel of every connection the job waits on, again until the job
-// has ended (a cancel the server gets between two statements is lost), and
-// gives the connections up once the limit has passed. Off the caller's
-// thread; a send never waits for the server.
-void cancelUntilEnded(const std::shared_ptr<Job>& job) {
-    std::thread([job] {
-        const auto giveUpAt =
-            std::chrono::steady_clock::now() + std::chrono::milliseconds(abandonAfterMs.load());
-        std::unique_lock<std::mutex> hold(job->lock);
-        while (job->end == Ended::NotYet) {
-            const bool late = std::chrono::steady_clock::now() >= giveUpAt;
-            for (const ado::CancelToken& token : job->tokens)
-                if (late)
-                    token.abandon();
-                else
-                    token.send();
-            job->changed.wait_for(hold, kCancelRepeat, [&] { return job->end != Ended::NotYet; });
-        }
-    }).detach();
+// The jobs asked to stop and not yet ended, served by one thread of the
+// runner while there are any: the cancel of every connection a job waits on
+// is sent again until it has ended (a cancel the server gets between two
+// statements is lost), and once the limit has passed its connections are
+// given up and it is left to end (a connection it opens later is cancelled
+// as it is tracked). A send never waits for the server.
+struct Cancelling {
+    std::mutex lock;
+    std::condition_variable added;
+    std::list<std::pair<std::shared_ptr<Job>, std::chrono::steady_clock::time_point>> jobs;
+    bool serving = false;
+};
+
+// Never destroyed: its thread may outlive the program's end.
+Cancelling& cancelling() {
+    static Cancelling* const instance = new Cancelling;
+    return *instance;
 }
 
+// One pass over the jobs: true for those still to be asked again.
+bool askAgain(const std::shared_ptr<Job>& job, std::chrono::steady_clock::time_point giveUpAt) {
+    std::lock_guard<std::mutex> hold(job->lock);
+    if (job->end != Ended::NotYet)
+        return false;
+    const bool late = std::chrono::steady_clock::now() >= giveUpAt;
+    for (const ado::CancelToken& token : job->tokens)
+        if (late)
+            token.abandon();
+        else
+            token.send();
+    return !late;
+}
+
+void serveCancels() {
+    Cancelling& c = cancelling();
+    std::unique_lock<std::mutex> hold(c.lock);
+    while (!c.jobs.empty()) {
+        auto jobs = c.jobs;
+        hold.unlock();
+        std::vector<std::shared_ptr<Job>> done;
+        for (const auto& [job, giveUpAt] : jobs)
+            if (!askAgain(job, giveUpAt))
+                done.push_back(job);
+        hold.lock();
+        c.jobs.remove_if([&done](const auto& entry) {
+            return std::find(done.begin(), done.end(), entry.first) != done.end();
+        });
+        c.added.wait_for(hold, kCancelRepeat);
+    }
+    c.serving = false;
+}
+
+void cancelUntilEnded(const std::shared_ptr<Job>& job) {
+    Cancelling& c = cancelling();
+    std::lock_guard<std::mutex> hold(c.lock);
+    c.jobs.emplace_back(job, std::chrono::steady_clock::now() +
+                                 std::chrono::milliseconds(abandonAfterMs.load()));
+    c.added.notify_all();
+    if (c.serving)
+        return;
+    try {
+        std::thread(serveCancels).detach();
+        c.serving = true;
+    } catch (const std::system_error&) {
+        // No thread to be had: the job's own connections end at their timeouts.
+        c.jobs.clear();
+    }
+}
+
+void forgetDescribed(const std::shared_ptr<Job>& job);
+
 void requestCancel(const std::shared_ptr<Job>& job) {
+    std::function<void()> tell;
     {
         std::lock_guard<std::mutex> hold(job->lock);
         if (job->end != Ended::NotYet || job->cancelRequested)
             return;
         job->cancelRequested = true;
         job->cancelled = true;
+        if (job->waitOnly) {
+            job->end = Ended::Cancelled;
+            tell = std::move(job->onCancel);
+        }
     }
-    cancelUntilEnded(job);
+    if (!job->waitOnly) {
+        cancelUntilEnded(job);
+        return;
+    }
+    // Nothing of its own runs: it ends here, and the work it stands for is
+    // told to stop.
+    job->changed.notify_all();
+    forgetDescribed(job);
+    if (tell)
+        tell();
 }
 
 struct Runner {
@@ -124,6 +193,11 @@ Runner& runner() {
 }
 
 thread_local std::shared_ptr<Job> currentJob;
+
+void forgetDescribed(const std::shared_ptr<Job>& job) {
+    std::lock_guard<std::mutex> hold(runner().lock);
+    runner().described.remove(job);
+}
 
 // Counts an outcome until its delivery has run or was dropped.
 std::shared_ptr<void> countedTicket() {
@@ -270,9 +344,11 @@ std::shared_ptr<void> Awaiting() {
     return countedTicket();
 }
 
-std::shared_ptr<void> Awaiting(const QString& description) {
+std::shared_ptr<void> Awaiting(const QString& description, std::function<void()> cancel) {
     auto steps = std::make_shared<Job>();
     steps->description = description;
+    steps->waitOnly = true;
+    steps->onCancel = std::move(cancel);
     auto tickets = std::make_shared<std::pair<std::shared_ptr<void>, std::shared_ptr<void>>>(
         countedTicket(), describedTicket(steps));
     return std::shared_ptr<void>(nullptr, [tickets](void*) {});
@@ -292,6 +368,22 @@ void AfterPendingEvents(QObject* context, std::function<void()> then, int passes
                              then();
                      });
     pass->start(0);
+}
+
+Handle OpenSessionsAhead(const QString& connectionString, int count) {
+    QObject* application = QCoreApplication::instance();
+    if (!application) {
+        ado::OpenSessionsAhead(connectionString, count);
+        return {};
+    }
+    return detail::Start(
+        application,
+        [connectionString, count] {
+            ado::OpenSessionsAheadHere(connectionString, count,
+                                       [](const ado::Connection& cn) { Track(cn); });
+            return detail::Finished{detail::CancelRequested() ? Ended::Cancelled : Ended::Done, {}};
+        },
+        QString(), false);
 }
 
 bool Idle() {

@@ -1,6 +1,5 @@
 #include "qb/Audit.h"
 
-#include "qb/Clock.h"
 #include "qb/ProcedureCall.h"
 
 namespace qb {
@@ -11,13 +10,15 @@ QString AuditDateText(const QDateTime& moment) {
 
 namespace {
 
+// The time is the workstation's own clock, never one pinned for a rule: the
+// database refuses a record a day off its clock.
 ado::Command AuditCommand(const ado::Connection& cn, const QString& adminUser,
                           const QString& localIP, int32_t code, const QString& details) {
     ado::Command command = StoredProcedure(cn, QStringLiteral("usp_INStblAudit"));
     command.addParameter(QStringLiteral("@auditSource"), ado::adVarChar, ado::adParamInput, 3,
                          QStringLiteral("ADM"));
     command.addParameter(QStringLiteral("@Date"), ado::adVarChar, ado::adParamInput, 20,
-                         AuditDateText(now()));
+                         AuditDateText(QDateTime::currentDateTime()));
     command.addParameter(QStringLiteral("@User"), ado::adVarChar, ado::adParamInput, 12, adminUser);
     command.addParameter(QStringLiteral("@Code"), ado::adInteger, ado::adParamInput, 0, code);
     command.addParameter(QStringLiteral("@Details"), ado::adVarChar, ado::adParamInput, 3000,

@@ -28,4 +28,19 @@ void DbBatches::run() {
         e->batch->run();
 }
 
+std::optional<DbFailure> DbBatches::runStoppingAtFailure() {
+    for (size_t i = 0; i < entries_.size(); ++i) {
+        Entry& e = *entries_[i];
+        e.batch->run();
+        if (i + 1 == entries_.size())
+            break;
+        try {
+            e.batch->throwFirstFailure();
+        } catch (const std::exception& error) {
+            return DbFailure::Of(error, e.cn);
+        }
+    }
+    return std::nullopt;
+}
+
 } // namespace qb

@@ -4,6 +4,8 @@
 #include "qb/Outcome.h"
 #include "qb/VbRuntime.h"
 
+#include <QThread>
+
 namespace qb {
 
 // ---------------------------------------------------------------- errors
@@ -98,6 +100,22 @@ void Transaction::rollback() {
     try {
         cn_.rollbackTrans();
     } catch (const std::exception&) {
+    }
+}
+
+ado::Deferred<QString> TransactionId(ado::Batch& batch) {
+    return {batch.execute(QStringLiteral("select pg_current_xact_id()::text")),
+            [](ado::Recordset& rs) { return rs.field(0).text(); }};
+}
+
+bool TransactionCommitted(ado::Connection& cn, const QString& id) {
+    // A session killed on its commit may take a moment to end its transaction.
+    for (int asked = 0;; ++asked) {
+        const QString status =
+            cn.execute(QStringLiteral("select pg_xact_status(?::xid8)"), {id}).field(0).text();
+        if (status != QLatin1String("in progress") || asked >= 20)
+            return status == QLatin1String("committed");
+        QThread::msleep(100);
     }
 }
 

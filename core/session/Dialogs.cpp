@@ -200,10 +200,15 @@ DialogService* setDialogs(DialogService* service) {
 }
 
 int MsgBox(const QString& prompt, int style, const QString& title) {
+    return MsgBox(prompt, style, title, {});
+}
+
+int MsgBox(const QString& prompt, int style, const QString& title, const QStringList& captions) {
     MessageBoxRequest box;
     box.text = prompt;
     box.style = style;
     box.title = title.isEmpty() ? QString::fromLatin1(kAppTitle) : title;
+    box.captions = captions;
     return dialogs().messageBox(box);
 }
 

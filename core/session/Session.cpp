@@ -13,7 +13,22 @@ void Session::EndServices() {
     messaging.reset();
 }
 
+void Session::SetActingToken(const QString& token) {
+    sActingToken = token;
+    cnCurrent.setSessionSetting(QLatin1String(kActingTokenSetting), token);
+}
+
 void Session::CloseSharedConnections() {
+    // Logging off: the token ends for every session that carries it.
+    if (!sActingToken.isEmpty() && cnCurrent.isOpen()) {
+        try {
+            cnCurrent.setCommandTimeout(5);
+            cnCurrent.execute(QStringLiteral("exec UA_EndActing"), {}, nullptr,
+                              ado::adExecuteNoRecords);
+        } catch (...) {
+        }
+    }
+    sActingToken.clear();
     for (ado::Connection* cn : {&cnCurrent, &cnBackup, &cnHistoric}) {
         try {
             cn->close();

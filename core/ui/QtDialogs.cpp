@@ -91,8 +91,12 @@ int QtDialogs::messageBox(const MessageBoxRequest& box) {
     message.setIcon(iconOf(box.icon()));
     const QList<int> answers = AnswersOf(box.buttons());
     QList<QAbstractButton*> buttons;
-    for (int answer : answers)
-        buttons.append(message.addButton(standardButton(answer)));
+    for (int answer : answers) {
+        QPushButton* button = message.addButton(standardButton(answer));
+        if (buttons.size() < box.captions.size())
+            button->setText(box.captions[buttons.size()]);
+        buttons.append(button);
+    }
     const int index = box.defaultButton() - 1;
     message.setDefaultButton(
         static_cast<QPushButton*>(buttons[index < buttons.size() ? index : 0]));

@@ -115,8 +115,17 @@ void WindowWork::afterTraderList(Session& session, const QList<QWidget*>& contro
 
 std::shared_ptr<void> WindowWork::wait(const QList<QWidget*>& controls, const QString& description,
                                        std::function<void()> cancel) {
+    // Exit's Stop ends a described wait at once and asks its work to stop,
+    // as the window's Cancel does.
+    std::function<void()> stop;
+    if (cancel)
+        stop = [work = QPointer<WindowWork>(this), cancel] {
+            if (work)
+                QMetaObject::invokeMethod(work, cancel, Qt::QueuedConnection);
+        };
     const int ticket = begin(QString(), controls, std::move(cancel));
-    auto awaiting = description.isEmpty() ? async::Awaiting() : async::Awaiting(description);
+    auto awaiting =
+        description.isEmpty() ? async::Awaiting() : async::Awaiting(description, std::move(stop));
     // Not null, so that a holder can tell a ticket still kept from a dropped one.
     return std::shared_ptr<int>(new int(ticket), [work = QPointer<WindowWork>(this),
                                                   awaiting = std::move(awaiting)](int* kept) {
@@ -177,9 +186,14 @@ bool WindowWork::end(int ticket, const QString& name) {
 // Where the keys go: while a box that just closed has not yet given the
 // activation back, the window's own focus.
 QWidget* WindowWork::focused() const {
-    if (QWidget* app = QApplication::focusWidget())
+    QWidget* app = QApplication::focusWidget();
+    if (app && window_ && window_->isAncestorOf(app))
         return app;
-    return window_ ? window_->focusWidget() : nullptr;
+    // A box closed a moment ago may still hold the keys: the window's own
+    // focus is where they come back to.
+    if (window_ && window_->focusWidget())
+        return window_->focusWidget();
+    return app;
 }
 
 void WindowWork::hold(const QList<QWidget*>& controls, int ticket) {

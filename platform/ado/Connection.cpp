@@ -1,6 +1,7 @@
 #include "Calls.h"
 #include "Impl.h"
 #include "SessionPool.h"
+#include "ado/Encryption.h"
 
 #include <QCoreApplication>
 #include <QRegularExpression>
@@ -94,8 +95,10 @@ void Connection::open(const QString& connectionString, const QString& userId,
     if (!connectionString.isEmpty())
         d->connectionString = connectionString;
     ConnectionString cs;
+    Encryption encryption;
     try {
         cs = ConnectionString::parse(d->connectionString);
+        encryption = Encryption::of(cs);
     } catch (const qb::RuntimeError& e) {
         throw d->fail(e.number(), e.description(), QStringLiteral("08001"), false);
     }
@@ -131,6 +134,8 @@ void Connection::open(const QString& connectionString, const QString& userId,
     add("application_name", QStringLiteral("QuellborneAdmin"));
     add("client_encoding", QStringLiteral("UTF8"));
     add("gssencmode", QStringLiteral("disable"));
+    add("sslmode", encryption.sslMode);
+    add("sslrootcert", encryption.sslRootCert);
     add("options", QStringLiteral("-c statement_timeout=0 -c DateStyle=ISO,MDY "
                                   "-c extra_float_digits=3 -c IntervalStyle=postgres"));
     openWithKeptSettings();

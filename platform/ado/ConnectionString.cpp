@@ -1,4 +1,5 @@
 #include "ado/ConnectionString.h"
+#include "ado/Encryption.h"
 
 #include "Impl.h"
 
@@ -12,6 +13,32 @@ namespace {
                        "standard: %1")
             .arg(why));
 }
+// An item by any of its names, as parse reads them.
+std::optional<QString> itemOf(const ConnectionString& cs,
+                              std::initializer_list<const char*> names) {
+    for (const char* n : names) {
+        auto it = cs.items.constFind(QString::fromLatin1(n));
+        if (it != cs.items.constEnd())
+            return it.value();
+    }
+    return std::nullopt;
+}
+
+// A yes-or-no item: nullopt when absent; a value of neither kind is refused.
+std::optional<bool> flag(const ConnectionString& cs, std::initializer_list<const char*> names,
+                         const QStringList& yes, const QStringList& no) {
+    const std::optional<QString> value = itemOf(cs, names);
+    if (!value)
+        return std::nullopt;
+    const QString v = value->trimmed().toLower();
+    if (yes.contains(v))
+        return true;
+    if (no.contains(v))
+        return false;
+    malformed(QStringLiteral("\"%1\" is not a value of %2 (%3 or %4)")
+                  .arg(*value, QString::fromLatin1(*names.begin()), yes.first(), no.first()));
+}
+
 } // namespace
 
 ConnectionString ConnectionString::parse(const QString& text) {
@@ -123,6 +150,41 @@ bool ConnectionString::isSupportedProvider(const QString& provider) {
     static const QStringList known = {"sqloledb",   "sqlncli",      "sqlncli10", "sqlncli11",
                                       "msoledbsql", "msoledbsql19", "postgresql"};
     return known.contains(p);
+}
+
+} // namespace ado
+
+namespace ado {
+
+// What the string asks for is never weakened: an explicit mode below it is refused.
+Encryption Encryption::of(const ConnectionString& cs) {
+    Encryption e;
+    const QStringList yes = {"yes", "true", "mandatory", "strict"};
+    const QStringList no = {"no", "false", "optional"};
+    std::optional<bool> encrypt = flag(cs, {"encrypt"}, yes, no);
+    if (const auto data = flag(cs, {"use encryption for data"}, {"true", "yes"}, {"false", "no"}))
+        encrypt = encrypt.value_or(false) || *data;
+    const auto trust = flag(cs, {"trustservercertificate", "trust server certificate"},
+                            {"yes", "true"}, {"no", "false"});
+    if (encrypt.value_or(false))
+        e.sslMode =
+            trust.value_or(false) ? QStringLiteral("require") : QStringLiteral("verify-full");
+    if (const auto mode = itemOf(cs, {"sslmode", "ssl mode"})) {
+        static const QStringList modes = {"disable", "allow",     "prefer",
+                                          "require", "verify-ca", "verify-full"};
+        const QString m = mode->trimmed().toLower();
+        if (!modes.contains(m))
+            malformed(
+                QStringLiteral("\"%1\" is not an SSL Mode (%2)").arg(*mode, modes.join(", ")));
+        if (encrypt.value_or(false) && modes.indexOf(m) < modes.indexOf(QStringLiteral("require")))
+            malformed(QStringLiteral("the SSL Mode \"%1\" does not give the encryption that "
+                                     "Encrypt asks for")
+                          .arg(*mode));
+        e.sslMode = m;
+    }
+    e.sslRootCert =
+        itemOf(cs, {"sslrootcert", "ssl root certificate"}).value_or(QString()).trimmed();
+    return e;
 }
 
 } // namespace ado

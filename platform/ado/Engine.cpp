@@ -12,8 +12,14 @@
 #include <cerrno>
 #include <climits>
 #include <cstdint>
+#include <cstring>
+#include <deque>
+#include <future>
+#include <map>
 #include <mutex>
+#include <new>
 #include <poll.h>
+#include <string>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <system_error>
@@ -78,13 +84,77 @@ std::shared_ptr<ResultSet> ResultSet::of(Result r) {
         set->columns.push_back(columnInfo(r.get(), c));
     set->rows = PQntuples(r.get());
     set->starts.push_back(0);
-    set->batches.push_back(std::move(r));
+    set->batches.push_back({std::move(r), nullptr});
     return set;
+}
+
+std::shared_ptr<ResultSet> ResultSet::packedOf(const PGresult* attrs,
+                                               std::shared_ptr<PackedRows> rows) {
+    noticeZoneChange();
+    auto set = std::make_shared<ResultSet>();
+    const int cols = PQnfields(attrs);
+    set->columns.reserve(cols);
+    for (int c = 0; c < cols; ++c)
+        set->columns.push_back(columnInfo(attrs, c));
+    set->rows = rows->rows;
+    set->starts.push_back(0);
+    set->batches.push_back({nullptr, std::move(rows)});
+    return set;
+}
+
+std::shared_ptr<ResultSet> ResultSet::packedOf(const Result& r) {
+    return packedOf(r.get(), PackedRows::of(r.get()));
+}
+
+PackedRows::PackedRows(int columnCount, int rowCapacity)
+    : columns(columnCount), capacity(rowCapacity) {
+    cells = static_cast<Cell*>(
+        pool.allocate(sizeof(Cell) * size_t(std::max(1, columns)) * size_t(std::max(1, capacity)),
+                      alignof(Cell)));
+}
+
+void PackedRows::add(const PGresult* from, int row) {
+    if (rows >= capacity) { // the old cells stay in the pool until the batch goes
+        const int grown = capacity > INT_MAX / 2 ? INT_MAX : std::max(1, capacity * 2);
+        if (rows >= grown)
+            throw std::bad_alloc();
+        auto* more = static_cast<Cell*>(pool.allocate(
+            sizeof(Cell) * size_t(std::max(1, columns)) * size_t(grown), alignof(Cell)));
+        std::memcpy(static_cast<void*>(more), cells, sizeof(Cell) * size_t(columns) * size_t(rows));
+        cells = more;
+        capacity = grown;
+    }
+    Cell* cell = cells + long(rows) * columns;
+    for (int c = 0; c < columns; ++c, ++cell) {
+        if (PQgetisnull(from, row, c)) {
+            *cell = {nullptr, 0};
+            continue;
+        }
+        const int length = PQgetlength(from, row, c);
+        char* text = static_cast<char*>(pool.allocate(size_t(length) + 1, 1));
+        std::memcpy(text, PQgetvalue(from, row, c), size_t(length) + 1);
+        *cell = {text, length};
+    }
+    ++rows;
+}
+
+std::shared_ptr<PackedRows> PackedRows::of(const PGresult* r) {
+    const int count = PQntuples(r), cols = PQnfields(r);
+    auto packed = std::make_shared<PackedRows>(cols, count);
+    size_t bytes = 0;
+    for (int i = 0; i < count; ++i)
+        for (int c = 0; c < cols; ++c)
+            bytes += size_t(PQgetlength(r, i, c)) + 1;
+    packed->pool.reserve(bytes);
+    for (int i = 0; i < count; ++i)
+        packed->add(r, i);
+    return packed;
 }
 
 void ResultSet::append(const ResultSet& more) {
     for (size_t i = 0; i < more.batches.size(); ++i) {
-        const long size = PQntuples(more.batches[i].get());
+        const Batch& batch = more.batches[i];
+        const long size = batch.packed ? batch.packed->rows : PQntuples(batch.result.get());
         if (size == 0)
             continue;
         if (rows == 0 && !batches.empty()) { // drop an empty first batch
@@ -92,26 +162,17 @@ void ResultSet::append(const ResultSet& more) {
             starts.clear();
         }
         starts.push_back(rows);
-        batches.push_back(more.batches[i]);
+        batches.push_back(batch);
         rows += size;
     }
 }
 
 QVariant ResultSet::value(long row, int column) const {
-    const auto [r, i] = locate(row);
-    if (PQgetisnull(r, i, column))
+    int length = 0;
+    const char* text = raw(row, column, &length);
+    if (!text)
         return {};
-    return parseCell(PQgetvalue(r, i, column), PQgetlength(r, i, column), columns[column].oid);
-}
-
-const char* ResultSet::raw(long row, int column, int* length) const {
-    const auto [r, i] = locate(row);
-    if (PQgetisnull(r, i, column)) {
-        *length = 0;
-        return nullptr;
-    }
-    *length = PQgetlength(r, i, column);
-    return PQgetvalue(r, i, column);
+    return parseCell(text, length, columns[column].oid);
 }
 
 int32_t numberForSqlState(const QString& s) {
@@ -198,12 +259,23 @@ void SessionSocket::forget() {
     fd_ = -1;
 }
 
+namespace {
+// The server a session's socket is connected to, as the key of its cancels.
+std::string peerOf(int fd) {
+    sockaddr_storage peer{};
+    socklen_t length = sizeof peer;
+    if (fd < 0 || ::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &length) != 0)
+        return {};
+    return std::string(reinterpret_cast<const char*>(&peer), length);
+}
+} // namespace
+
 void SessionSocket::sendCancel() {
     std::lock_guard guard(lock_);
     if (phase_ == Opening)
         giveUpLocked(Abandoned);
     else if (phase_ == Open)
-        cancels_.push_back(sendCancelAside(cancel_));
+        cancels_.push_back(sendCancelAside(cancel_, peerOf(fd_)));
 }
 
 bool SessionSocket::awaitCancels(int ms) {
@@ -232,30 +304,82 @@ std::shared_ptr<PGcancel> cancelOf(PGconn* pg) {
 
 namespace {
 // libpq's cancel request has no time limit of its own: a server that never
-// answers holds its thread. Past a few such threads, requests are dropped.
-constexpr int kMostCancelsAside = 8;
-std::atomic<int> cancelsAside{0};
+// answers holds the thread that sends to it. Each server has a few sending
+// threads of its own, which end when its queue is empty.
+constexpr int kSendersPerServer = 2;
+
+struct CancelRequest {
+    std::shared_ptr<PGcancel> cancel;
+    std::shared_ptr<std::promise<void>> sent;
+    std::shared_future<void> done;
+};
+
+struct ServerCancels {
+    std::deque<CancelRequest> waiting;
+    int senders = 0;
+};
+
+struct CancelQueues {
+    std::mutex lock;
+    std::map<std::string, ServerCancels> servers;
+};
+
+// Never destroyed: a sender still held by a server at the program's end finds it.
+CancelQueues& cancelQueues() {
+    static CancelQueues* const instance = new CancelQueues;
+    return *instance;
+}
+
+void sendServersCancels(const std::string& server) {
+    CancelQueues& queues = cancelQueues();
+    for (;;) {
+        CancelRequest next;
+        {
+            std::lock_guard guard(queues.lock);
+            ServerCancels& mine = queues.servers[server];
+            if (mine.waiting.empty()) {
+                if (--mine.senders == 0)
+                    queues.servers.erase(server);
+                return;
+            }
+            next = std::move(mine.waiting.front());
+            mine.waiting.pop_front();
+        }
+        char message[256];
+        PQcancel(next.cancel.get(), message, sizeof message);
+        next.sent->set_value();
+    }
+}
 } // namespace
 
-std::shared_future<void> sendCancelAside(std::shared_ptr<PGcancel> cancel) {
-    auto sent = std::make_shared<std::promise<void>>();
-    std::shared_future<void> done = sent->get_future().share();
-    if (!cancel || cancelsAside.fetch_add(1) >= kMostCancelsAside) {
-        if (cancel)
-            cancelsAside.fetch_sub(1);
-        sent->set_value();
-        return done;
+std::shared_future<void> sendCancelAside(std::shared_ptr<PGcancel> cancel,
+                                         const std::string& server) {
+    if (!cancel) {
+        std::promise<void> none;
+        none.set_value();
+        return none.get_future().share();
     }
-    try {
-        std::thread([cancel = std::move(cancel), sent] {
-            char message[256];
-            PQcancel(cancel.get(), message, sizeof message);
-            cancelsAside.fetch_sub(1);
-            sent->set_value();
-        }).detach();
-    } catch (const std::system_error&) {
-        cancelsAside.fetch_sub(1);
-        sent->set_value();
+    CancelQueues& queues = cancelQueues();
+    std::lock_guard guard(queues.lock);
+    ServerCancels& mine = queues.servers[server];
+    for (const CancelRequest& queued : mine.waiting)
+        if (queued.cancel == cancel)
+            return queued.done;
+    CancelRequest request{std::move(cancel), std::make_shared<std::promise<void>>(), {}};
+    request.done = request.sent->get_future().share();
+    const std::shared_future<void> done = request.done;
+    mine.waiting.push_back(std::move(request));
+    if (mine.senders < kSendersPerServer) {
+        try {
+            std::thread([server] { sendServersCancels(server); }).detach();
+            ++mine.senders;
+        } catch (const std::system_error&) {
+            // No thread to be had: the server's next sender takes it.
+            if (mine.senders == 0) {
+                mine.waiting.back().sent->set_value();
+                mine.waiting.pop_back();
+            }
+        }
     }
     return done;
 }
@@ -1189,35 +1313,34 @@ void ConnectionImpl::fetchAhead(Operation& o, const QByteArray& cursor) {
 
 namespace {
 
-// Rows taken in one by one, copied into one result per slice: a result of
+// Rows taken in one by one, packed into one batch per slice: a result of
 // its own per row would hold a data block of 2 KB for each.
 class RowSlice {
+    static constexpr int kFirstCells = 4096; // rows; more as they come
 public:
-    bool empty() const { return rows_ == 0; }
-    size_t size() const { return size_t(rows_); }
-    bool add(const PGresult* row) {
-        if (!slice_)
-            slice_ = adopt(PQcopyResult(row, PG_COPYRES_ATTRS));
-        if (!slice_)
-            return false;
-        const int columns = PQnfields(row);
-        for (int c = 0; c < columns; ++c) {
-            const bool null = PQgetisnull(row, 0, c);
-            if (!PQsetvalue(slice_.get(), rows_, c, null ? nullptr : PQgetvalue(row, 0, c),
-                            null ? -1 : PQgetlength(row, 0, c)))
-                return false;
+    explicit RowSlice(size_t rows) : capacity_(int(std::min<size_t>(rows, INT_MAX))) {}
+    bool empty() const { return !rows_ || rows_->rows == 0; }
+    size_t size() const { return rows_ ? size_t(rows_->rows) : 0; }
+    void add(const PGresult* row) {
+        if (!rows_) {
+            attrs_ = adopt(PQcopyResult(row, PG_COPYRES_ATTRS));
+            if (!attrs_)
+                throw std::bad_alloc();
+            rows_ = std::make_shared<PackedRows>(PQnfields(row), std::min(capacity_, kFirstCells));
         }
-        ++rows_;
-        return true;
+        rows_->add(row, 0);
     }
-    Result take() {
-        rows_ = 0;
-        return std::exchange(slice_, Result());
+    void resize(size_t rows) { capacity_ = int(std::min<size_t>(rows, INT_MAX)); }
+    std::shared_ptr<ResultSet> take() {
+        auto set = ResultSet::packedOf(attrs_.get(), std::move(rows_));
+        rows_.reset();
+        return set;
     }
 
 private:
-    Result slice_;
-    int rows_ = 0;
+    int capacity_;
+    Result attrs_; // the columns, without rows
+    std::shared_ptr<PackedRows> rows_;
 };
 
 } // namespace
@@ -1226,8 +1349,7 @@ private:
 // that the caller works on them while the others come: the first slice of
 // firstSlice rows, the others of laterSlices.
 void ConnectionImpl::readRowByRow(Operation& o, size_t firstSlice, size_t laterSlices) {
-    RowSlice slice;
-    size_t sliceRows = firstSlice;
+    RowSlice slice(firstSlice);
     bool handed = false;
     while (PGresult* raw = nextResult(&o)) {
         Result r = adopt(raw);
@@ -1237,22 +1359,24 @@ void ConnectionImpl::readRowByRow(Operation& o, size_t firstSlice, size_t laterS
                 stopRows(o);
                 break;
             }
-            if (!slice.add(raw)) {
+            try {
+                slice.add(raw);
+            } catch (const std::bad_alloc&) {
                 o.failure =
                     fail(err::Fail, QStringLiteral("out of memory"), QStringLiteral("53200"));
                 o.failureErrors = errors;
                 stopRows(o);
                 break;
             }
-            if (slice.size() == sliceRows) {
-                deliver(o, slice.take());
+            if (slice.size() == (handed ? laterSlices : firstSlice)) {
+                deliverSet(o, slice.take());
                 handed = true;
-                sliceRows = laterSlices;
+                slice.resize(laterSlices);
             }
             break;
         case PGRES_TUPLES_OK: // after the last row; no row at all still gives the columns
             if (!slice.empty())
-                deliver(o, slice.take());
+                deliverSet(o, slice.take());
             else if (!handed)
                 deliver(o, r);
             break;
@@ -1260,7 +1384,7 @@ void ConnectionImpl::readRowByRow(Operation& o, size_t firstSlice, size_t laterS
         case PGRES_NONFATAL_ERROR:
         case PGRES_BAD_RESPONSE: // the rows before it are complete: they are handed over first
             if (!slice.empty())
-                deliver(o, slice.take());
+                deliverSet(o, slice.take());
             setFailure(o, raw);
             break;
         default:
@@ -1341,8 +1465,14 @@ void ConnectionImpl::dropAsks(Operation& o) {
 void ConnectionImpl::deliver(Operation& o, const Result& result) {
     if (o.canceled || o.failure)
         return;
+    deliverSet(o, ResultSet::packedOf(result));
+}
+
+void ConnectionImpl::deliverSet(Operation& o, const std::shared_ptr<ResultSet>& set) {
+    if (o.canceled || o.failure)
+        return;
     o.delivered = true;
-    if (!o.onBatch(ResultSet::of(result)))
+    if (!o.onBatch(set))
         o.canceled = true;
 }
 

@@ -3,6 +3,7 @@
 // that runs one operation (a text or a procedure call, with its transaction,
 // timeout and cursor steps) on a libpq connection, blocking or asynchronously.
 #include "ado/Ado.h"
+#include "qb/MemoryPool.h"
 
 #include <libpq-fe.h>
 
@@ -16,6 +17,7 @@
 #include <deque>
 #include <future>
 #include <mutex>
+#include <string>
 #include <vector>
 
 namespace ado::detail {
@@ -32,30 +34,82 @@ struct ColumnInfo {
 using Result = std::shared_ptr<PGresult>; // freed with PQclear
 Result adopt(PGresult* r);
 
-// The rows of one result as libpq delivered them, in one or more batches;
-// a value is converted when it is read.
+// A batch's rows copied out of libpq's result into memory of the batch's
+// own (qb::MemoryPool): what a list holds goes back to the system whole
+// when the list lets it go, and a cell is read without libpq's checks.
+struct PackedRows {
+    struct Cell {
+        const char* value; // null for NULL; the text ends in a NUL as libpq's does
+        int length;
+    };
+    qb::MemoryPool pool;
+    Cell* cells = nullptr; // row by row
+    int rows = 0;
+    int columns = 0;
+    int capacity = 0; // rows the cells have room for
+
+    PackedRows(int columns, int capacity);
+    // Copies row `row` of `from` (with this batch's columns), making room
+    // as needed; throws std::bad_alloc.
+    void add(const PGresult* from, int row);
+    static std::shared_ptr<PackedRows> of(const PGresult* r);
+};
+
+// The rows of one result, in one or more batches: as libpq delivered them
+// (a result read whole) or packed (a stream's); a value is converted when it
+// is read.
 struct ResultSet {
+    struct Batch {
+        Result result;                      // libpq's, or
+        std::shared_ptr<PackedRows> packed; // packed
+    };
     std::vector<ColumnInfo> columns;
-    std::vector<Result> batches;
+    std::vector<Batch> batches;
     std::vector<long> starts; // the first row of each batch
     long rows = 0;
 
     static std::shared_ptr<ResultSet> of(Result r);
+    // The rows of a stream's batch, packed (libpq's result is let go).
+    static std::shared_ptr<ResultSet> packedOf(const Result& r);
+    static std::shared_ptr<ResultSet> packedOf(const PGresult* attrs,
+                                               std::shared_ptr<PackedRows> rows);
     void append(const ResultSet& more); // a further batch with the same columns
     bool isNull(long row, int column) const {
-        const auto [r, i] = locate(row);
-        return PQgetisnull(r, i, column);
+        const Place at = locate(row);
+        return at.packed ? !at.packed->cells[long(at.row) * at.packed->columns + column].value
+                         : PQgetisnull(at.result, at.row, column);
     }
     QVariant value(long row, int column) const;
     // The cell as libpq holds it (text form); null for NULL.
-    const char* raw(long row, int column, int* length) const;
+    const char* raw(long row, int column, int* length) const {
+        const Place at = locate(row);
+        if (at.packed) {
+            const PackedRows::Cell& cell =
+                at.packed->cells[long(at.row) * at.packed->columns + column];
+            *length = cell.length;
+            return cell.value;
+        }
+        if (PQgetisnull(at.result, at.row, column)) {
+            *length = 0;
+            return nullptr;
+        }
+        *length = PQgetlength(at.result, at.row, column);
+        return PQgetvalue(at.result, at.row, column);
+    }
 
 private:
-    std::pair<const PGresult*, int> locate(long row) const {
-        if (batches.size() == 1)
-            return {batches.front().get(), int(row)};
-        const auto at = std::upper_bound(starts.begin(), starts.end(), row) - 1;
-        return {batches[at - starts.begin()].get(), int(row - *at)};
+    struct Place {
+        const PGresult* result;
+        const PackedRows* packed;
+        int row;
+    };
+    Place locate(long row) const {
+        const Batch& b = batches.size() == 1
+                             ? batches.front()
+                             : batches[size_t(std::upper_bound(starts.begin(), starts.end(), row) -
+                                              starts.begin() - 1)];
+        const long first = batches.size() == 1 ? 0 : starts[size_t(&b - batches.data())];
+        return {b.result.get(), b.packed.get(), int(row - first)};
     }
 };
 
@@ -106,10 +160,14 @@ struct CancelTarget {
     std::shared_ptr<SessionSocket> socket;
 };
 
-// Sends a cancel request from a thread of its own: the caller never waits
-// for the server's answer (nor for a server that does not answer).
-// The future is ready once the request has gone (or was given up).
-std::shared_future<void> sendCancelAside(std::shared_ptr<PGcancel> cancel);
+// Sends a cancel request from a thread of the data layer: the caller never
+// waits for the server's answer (nor for a server that does not answer).
+// Each server (`server` names it) has a few threads of its own, so that one
+// that never answers holds only its own requests; a request waits its turn
+// and is never dropped, and one still waiting for the same session is not
+// queued twice. The future is ready once the request has gone.
+std::shared_future<void> sendCancelAside(std::shared_ptr<PGcancel> cancel,
+                                         const std::string& server);
 std::shared_ptr<PGcancel> cancelOf(PGconn* pg);
 
 struct RecordsetImpl {
@@ -400,6 +458,7 @@ private:
     void handleResult(Operation& o, const Result& result);
     void readProcedureResult(Operation& o, const Result& result);
     void deliver(Operation& o, const Result& result);
+    void deliverSet(Operation& o, const std::shared_ptr<ResultSet>& set);
     void fetchAhead(Operation& o, const QByteArray& cursor);
     bool askRows(Operation& o, const QByteArray& cursor);
     bool askEnd(Operation& o);

@@ -5,9 +5,11 @@
 #include <QElapsedTimer>
 #include <cstdlib>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <poll.h>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace ado::detail {
@@ -180,6 +182,24 @@ void joinOpeners() {
 
 } // namespace
 
+void OpenSessionsAheadHere(const QString& connectionString, int count,
+                           const std::function<void(const Connection&)>& beforeOpen) {
+    const bool outer = std::exchange(detail::openingAhead, true);
+    std::vector<Connection> sessions(size_t(std::max(count, 0)));
+    try {
+        for (Connection& cn : sessions) {
+            if (beforeOpen)
+                beforeOpen(cn);
+            cn.open(connectionString);
+        }
+    } catch (const std::exception&) {
+        // The open that needs the session fails again, and says why.
+    }
+    for (Connection& cn : sessions)
+        cn.close();
+    detail::openingAhead = outer;
+}
+
 void OpenSessionsAhead(const QString& connectionString, int count) {
     // An opener still at work when the program ends is waited for before
     // the objects it uses are destroyed.
@@ -187,18 +207,8 @@ void OpenSessionsAhead(const QString& connectionString, int count) {
     (void)joinedAtExit;
     Openers& o = openers();
     std::lock_guard guard(o.lock);
-    o.running.emplace_back([connectionString, count] {
-        detail::openingAhead = true;
-        std::vector<Connection> sessions(size_t(std::max(count, 0)));
-        try {
-            for (Connection& cn : sessions)
-                cn.open(connectionString);
-        } catch (const std::exception&) {
-            // The open that needs the session fails again, and says why.
-        }
-        for (Connection& cn : sessions)
-            cn.close();
-    });
+    o.running.emplace_back(
+        [connectionString, count] { OpenSessionsAheadHere(connectionString, count, {}); });
 }
 
 void ClosePooledSessions() {

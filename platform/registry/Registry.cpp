@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -72,6 +73,38 @@ std::string filePath(Hive hive) {
     return registryFolder() + "/" + std::string(hiveName(hive)) + ".reg";
 }
 
+std::string modeText(mode_t mode) {
+    char text[8];
+    std::snprintf(text, sizeof text, "%04o", unsigned(mode & 07777));
+    return text;
+}
+
+// Settings hold connection strings: a hive others can read or change is
+// refused, as a key file is, until its owner makes it private.
+void refuseShared(const struct stat& st, const std::string& path) {
+    if ((st.st_mode & 077) == 0)
+        return;
+    throw Failure{ERROR_ACCESS_DENIED,
+                  "registry file " + path + " can be read or changed by other users (mode " +
+                      modeText(st.st_mode) + "): make it private with 'chmod 600 " + path +
+                      "' and change the passwords it holds"};
+}
+
+// The folder of the hives is the owner's alone: made 0700, and closed again
+// when found open.
+void keepFolderPrivate(const std::string& folder) {
+    struct stat st;
+    if (::stat(folder.c_str(), &st) != 0 || (st.st_mode & 077) == 0)
+        return;
+    if (st.st_uid == ::geteuid() && ::chmod(folder.c_str(), 0700) == 0)
+        return;
+    if (st.st_mode & 022)
+        throw Failure{ERROR_ACCESS_DENIED, "registry folder " + folder +
+                                               " can be changed by other users (mode " +
+                                               modeText(st.st_mode) +
+                                               "): use a folder of your own (QUELLBORNE_REGISTRY)"};
+}
+
 bool makeFolders(const std::string& folder) {
     struct stat st;
     if (::stat(folder.c_str(), &st) == 0)
@@ -108,6 +141,7 @@ std::shared_ptr<Key> loadHive(Hive hive) {
     }
     if (cached.exists && cached.identity == identityOf(st) && cached.root) {
         ::close(fd);
+        refuseShared(st, path);
         return cached.root;
     }
     std::string bytes;
@@ -128,6 +162,7 @@ std::shared_ptr<Key> loadHive(Hive hive) {
     ::close(fd);
     try {
         auto root = std::make_shared<Key>(parseExport(bytes, hive, path));
+        refuseShared(st, path); // a damaged file is named as damaged first
         cached = CachedHive{true, identityOf(st), root};
         return root;
     } catch (const DamagedFileError& e) {
@@ -188,10 +223,21 @@ template <class Change> void modifyHive(Hive hive, Change change) {
     const std::string folder = registryFolder();
     if (!makeFolders(folder))
         throw Failure{ERROR_CANTWRITE, errnoText("cannot create registry folder", folder, errno)};
+    keepFolderPrivate(folder);
     const std::string lockPath = filePath(hive) + ".lock";
-    const int lockFd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    // Never through a link: it could make the write create or lock another file.
+    const int lockFd =
+        ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
+    if (lockFd < 0 && errno == ELOOP)
+        throw Failure{ERROR_CANTWRITE,
+                      "lock file " + lockPath + " is a symbolic link: remove it and write again"};
     if (lockFd < 0)
         throw Failure{ERROR_CANTWRITE, errnoText("cannot open lock file", lockPath, errno)};
+    struct stat lockStat;
+    if (::fstat(lockFd, &lockStat) != 0 || !S_ISREG(lockStat.st_mode)) {
+        ::close(lockFd);
+        throw Failure{ERROR_CANTWRITE, "lock file " + lockPath + " is not a regular file"};
+    }
     while (::flock(lockFd, LOCK_EX) != 0) {
         if (errno != EINTR) {
             const int err = errno;

@@ -29,7 +29,7 @@ void WriteMapping(ado::Connection& cn, const QString& procedure, const QString& 
 // ---------------------------------------------------------------- stocks
 
 bool StreamStocks(ado::Connection& cn, const RowBatches& onBatch) {
-    return cn.stream(QStringLiteral("exec usp_SELDailySymbolList_OPT_V3 2"), {}, onBatch);
+    return cn.streamShortList(QStringLiteral("exec usp_SELDailySymbolList_OPT_V3 2"), {}, onBatch);
 }
 
 void SaveStock(ado::Connection& cn, const Stock& stock) {
@@ -44,8 +44,8 @@ void DeleteStock(ado::Connection& cn, const QString& symbol) {
 // ---------------------------------------------------------------- option series
 
 bool StreamOptionSeries(ado::Connection& cn, const QString& underlying, const RowBatches& onBatch) {
-    return cn.stream(QStringLiteral("exec usp_SELDailySymbolList_OPT_V3 1, ?"), {underlying},
-                     onBatch);
+    return cn.streamShortList(QStringLiteral("exec usp_SELDailySymbolList_OPT_V3 1, ?"),
+                              {underlying}, onBatch);
 }
 
 std::function<bool(ado::Connection&, const RowBatches&)>
@@ -68,7 +68,7 @@ void DeleteOptionSeries(ado::Connection& cn, const QString& symbol) {
 // ---------------------------------------------------------------- clearing symbols
 
 bool StreamSymbolMappings(ado::Connection& cn, const RowBatches& onBatch) {
-    return cn.stream(QStringLiteral("exec UA_GetDIVOSymbolMapping_V2"), {}, onBatch);
+    return cn.streamShortList(QStringLiteral("exec UA_GetDIVOSymbolMapping_V2"), {}, onBatch);
 }
 
 void AddSymbolMapping(ado::Connection& cn, const QString& trading, const QString& clearing,

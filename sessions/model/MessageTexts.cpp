@@ -1,15 +1,8 @@
 #include "qb/MessageTexts.h"
 
-#include "qb/Ansi.h"
 #include "qb/ConfigServerLink.h"
-#include "qb/Envelopes.h"
 
 namespace qb::messages {
-
-AdminTexts AdminTextMessage(const QStringList& ids, const QString& text) {
-    return {UpdateBroadcastEnvelope(ids, QStringLiteral("SM"), {text}),
-            RecipientListEnvelope(ids, QStringLiteral("%SM|") + text)};
-}
 
 QString LegacyRecipientPart(const QStringList& ids) {
     QString part;
@@ -60,36 +53,11 @@ bool HoldsReservedCharacter(const QString& text) {
     return text.contains(u'|') || text.contains(u'@') || text.contains(u'%');
 }
 
-QString UnsendableCharacterRefusal(const QString& text) {
-    const QString character = FirstCharacterOutsideAnsi(text);
-    if (character.isEmpty())
-        return {};
-    return QStringLiteral("The message cannot be sent: the character \"") + character +
-           QStringLiteral("\" is not in the character set the front ends read. Remove it or "
-                          "write it another way.");
-}
-
 Outcome<> CheckHostMessageText(const QString& text) {
-    QString refusal = UnsendableCharacterRefusal(text);
-    if (text.contains(u'|') || text.contains(u'@'))
-        refusal = QStringLiteral("The message cannot contain the characters | or @");
-    if (refusal.isEmpty())
-        return Outcome<>::Done();
-    return Outcome<>::Refused(Refusal{refusal, vbOKOnly, QStringLiteral("Invalid Message"), 0});
-}
-
-QString ServerChangeCode(ServerKind kind) {
-    switch (kind) {
-    case ServerKind::QuoteServer:
-        return QStringLiteral("%QC|");
-    case ServerKind::Executor:
-        return QStringLiteral("%XC|");
-    case ServerKind::ChartServer:
-        return QStringLiteral("%CC|");
-    case ServerKind::None:
-        break;
-    }
-    return {};
+    if (const std::optional<Refusal> refusal = CheckMessageText(text))
+        return Outcome<>::Refused(
+            Refusal{refusal->text, vbOKOnly, QStringLiteral("Invalid Message")});
+    return Outcome<>::Done();
 }
 
 } // namespace qb::messages

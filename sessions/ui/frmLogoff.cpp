@@ -4,6 +4,7 @@
 #include "qb/Dialogs.h"
 #include "qb/Envelopes.h"
 #include "qb/LogoffMessages.h"
+#include "qb/MessageKinds.h"
 #include "qb/ServerMessaging.h"
 #include "qb/Session.h"
 #include "qb/SessionOperations.h"
@@ -253,14 +254,14 @@ void frmLogoff::LogoffOffices(Session& session, const SendOrigin& origin,
             writes.traderList = ids.join(u',');
             writes.frontEnds = run.procedureCodes;
             writes.auditsAfter = {QStringLiteral("Logged off all users in office ") + office.name};
+            const Outcome<logoff::LogoffTexts> texts = logoff::GroupLogoffTexts(ids, run.frontEnd);
+            // The offices logged off before this one are on record already.
+            if (ShowIfNotDone(texts))
+                return;
             CallShowingError([&] {
                 // The texts go out before the writes start.
                 SendThen(
-                    origin,
-                    [&] {
-                        SendLogoffTexts(*session.messaging,
-                                        logoff::GroupLogoffTexts(ids, run.frontEnd));
-                    },
+                    origin, [&] { SendLogoffTexts(*session.messaging, texts.value()); },
                     [&session, origin, writes, offices, run]() mutable {
                         StartWrites(session, origin, writes,
                                     [&session, origin, offices, run](bool failed) mutable {
@@ -318,6 +319,11 @@ void frmLogoff::cmdUser_Click() {
     QStringList ids;
     for (const auto& row : run.rows)
         ids << row.second;
+    // Nobody is logged off while one of the ids cannot be sent.
+    if (const std::optional<Refusal> refusal = CheckRecipients(ids)) {
+        ShowRefusal(*refusal);
+        return;
+    }
     const QString described =
         QStringLiteral("A log-off of ") + NamesInWords(ids, QStringLiteral("users"));
     LogoffUsers(session_, this, SendOrigin(*work_, logoffControls(), described), std::move(run));
@@ -339,12 +345,15 @@ void frmLogoff::LogoffUsers(Session& session, const Window& window, const SendOr
     const std::pair<int, QString> next = run.rows.takeFirst();
     const int row = next.first;
     const QString id = next.second;
+    const Outcome<logoff::LogoffTexts> texts = logoff::TraderLogoffTexts(id, run.frontEnd);
+    if (!texts.isDone()) {
+        // What went out is on record before the refusal is told.
+        StartWrites(session, origin, run.writes, [texts](bool) { ShowIfNotDone(texts); });
+        return;
+    }
     try {
         SendThen(
-            origin,
-            [&] {
-                SendLogoffTexts(*session.messaging, logoff::TraderLogoffTexts(id, run.frontEnd));
-            },
+            origin, [&] { SendLogoffTexts(*session.messaging, texts.value()); },
             [&session, window, origin, row, id, run]() mutable {
                 run.traders.append(id);
                 run.writes.auditsBefore.append(QStringLiteral("Logged off user ") + id);

@@ -4,8 +4,8 @@
 #include "qb/ConfigServerLink.h"
 #include "qb/DbCalls.h"
 #include "qb/Dialogs.h"
-#include "qb/Envelopes.h"
 #include "qb/KeyTyping.h"
+#include "qb/MessageKinds.h"
 #include "qb/MessageTexts.h"
 #include "qb/ServerMessaging.h"
 #include "qb/Session.h"
@@ -286,9 +286,8 @@ void frmMessage::cmdSend_Click() {
         MsgBox(QString::fromLatin1(messages::kReservedCharacterRefusal), vbOKOnly, kMessagesTitle);
         return;
     }
-    if (const QString refusal = messages::UnsendableCharacterRefusal(record.message);
-        !refusal.isEmpty()) {
-        MsgBox(refusal, vbOKOnly, kMessagesTitle);
+    if (const std::optional<Refusal> refusal = CheckMessageText(record.message)) {
+        MsgBox(refusal->text, vbOKOnly, kMessagesTitle);
         return;
     }
     if (record.message.isEmpty() &&
@@ -335,6 +334,11 @@ void frmMessage::SendToRecipients(const SendMessage& record, const QString& type
         MsgBox(kNoUsers);
         return;
     }
+    // Ids the database gave go out only when every one can be sent.
+    if (const std::optional<Refusal> refusal = CheckRecipients(ids)) {
+        MsgBox(refusal->text, vbOKOnly, kMessagesTitle);
+        return;
+    }
     ChunkRun run;
     run.record = record;
     run.typed = typed;
@@ -354,8 +358,13 @@ void frmMessage::SendChunks(Session& session, const Window& window, const SendOr
     }
     const QStringList chunk = run.chunks.takeFirst();
     const auto sent = std::make_shared<ChunkRun>(std::move(run));
+    const Outcome<AdminTexts> built = AdminTextMessage(chunk, sent->record.message);
+    if (!built.isDone()) {
+        SendFailed(session, origin, *sent, [built] { ShowIfNotDone(built); });
+        return;
+    }
     try {
-        const messages::AdminTexts texts = messages::AdminTextMessage(chunk, sent->record.message);
+        const AdminTexts& texts = built.value();
         ServerMessaging& messaging = *session.messaging;
         SendThen(
             messaging, origin,
@@ -373,22 +382,23 @@ void frmMessage::SendChunks(Session& session, const Window& window, const SendOr
                 SendChunks(session, window, origin, std::move(*sent));
             });
     } catch (const std::exception& error) {
-        SendFailed(session, origin, *sent, DbFailure::Of(error));
+        SendFailed(session, origin, *sent,
+                   [failure = DbFailure::Of(error)] { ShowDBError(failure); });
     }
 }
 
 void frmMessage::SendFailed(Session& session, const SendOrigin& origin, const ChunkRun& run,
-                            const DbFailure& failure) {
+                            const std::function<void()>& tell) {
     // What went out is on record before the failure is told.
     if (run.sentIds.isEmpty()) {
-        ShowDBError(failure);
+        tell();
         return;
     }
     WriteSendAudit(session, origin,
                    messages::SendAuditDetails(
                        run.chunked ? messages::LegacyRecipientPart(run.sentIds) : run.legacyText,
                        run.notReached),
-                   [failure] { ShowDBError(failure); });
+                   tell);
 }
 
 void frmMessage::SendDone(Session& session, const Window& window, const SendOrigin& origin,
@@ -451,10 +461,12 @@ void frmMessage::cmdOnTheFly_Click() {
         MsgBox(QStringLiteral("please choose server type"), vbInformation);
         return;
     }
+    const Outcome<ServerChangeTexts> change = ServerChangeMessage(ids, kind, address);
+    if (ShowIfNotDone(change))
+        return;
     CallShowingError([&] {
-        const QString body = messages::ServerChangeCode(kind) + address;
-        const QString fullMsg = PerRecipientEnvelope(ids, body);
-        const QString adminText = RecipientListEnvelope(ids, body);
+        const QString& fullMsg = change.value().config;
+        const QString& adminText = change.value().admin;
         if (MsgBox(QStringLiteral("You are about to change the following server setting on the "
                                   "fly.\r\n") +
                        adminText,

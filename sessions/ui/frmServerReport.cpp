@@ -2,10 +2,10 @@
 
 #include "qb/DbCalls.h"
 #include "qb/Dialogs.h"
-#include "qb/Envelopes.h"
 #include "qb/Forms.h"
 #include "qb/ListCopy.h"
 #include "qb/ListExport.h"
+#include "qb/MessageKinds.h"
 #include "qb/MessageTexts.h"
 #include "qb/NamedControls.h"
 #include "qb/NumberText.h"
@@ -385,8 +385,10 @@ void frmServerReport::cmdSend_Click() {
         for (int row = 0; row < model_.count(); ++row)
             if (model_.isChecked(row))
                 recipients << model_.text(row, ServerReportModel::TraderId);
-        const QString text =
-            RecipientListEnvelope(recipients, QStringLiteral("%SM|") + Trim(txtMessage->text()));
+        const Outcome<QString> built = RecipientTextMessage(recipients, Trim(txtMessage->text()));
+        if (ShowIfNotDone(built))
+            return;
+        const QString& text = built.value();
         if (MsgBox(QStringLiteral("Do you wish to send this message to all checked off users?"),
                    vbYesNo, QStringLiteral("Send Message Confirmation")) != vbYes)
             return;

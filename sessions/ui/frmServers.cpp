@@ -2,8 +2,8 @@
 
 #include "qb/DbCalls.h"
 #include "qb/Dialogs.h"
-#include "qb/Envelopes.h"
 #include "qb/Forms.h"
+#include "qb/MessageKinds.h"
 #include "qb/MessageTexts.h"
 #include "qb/NamedControls.h"
 #include "qb/ServerHosts.h"
@@ -307,8 +307,10 @@ void frmServers::SendHostMessage() {
 
 void frmServers::SendToHostUsers(bool quoteServer, const QStringList& recipients) {
     CallShowingError([&] {
-        const QString text =
-            RecipientListEnvelope(recipients, QStringLiteral("%SM|") + Trim(txtMsg->text()));
+        const Outcome<QString> built = RecipientTextMessage(recipients, Trim(txtMsg->text()));
+        if (ShowIfNotDone(built))
+            return;
+        const QString& text = built.value();
         const QString question =
             quoteServer ? QStringLiteral("This will send message to current Quote server users")
                         : QStringLiteral("This will send message to current Executor users");

@@ -225,17 +225,30 @@ void frmUserList::Form_Load() {
     work_->start(
         listControls(), [access = Access::Of(session_)] { return ReadUserListOpening(access); },
         [this](Outcome<UserListOpening> read) {
+            // The logins are read with the offices: a failure of the whole
+            // read is theirs too, shown once.
             if (ShowIfNotDone(read)) {
-                if (read.isFailed())
-                    RefreshWhoIsOn();
+                if (read.isFailed()) {
+                    BeginLogins();
+                    OnRefreshEnd(async::Ended::Failed);
+                }
                 return;
             }
             // A failed read keeps the traders read before the failure.
             const Failures& failed = read.failedParts();
-            if (const DbFailure* offices = failed.of(WhoIsOnPart::Offices))
+            const DbFailure* offices = failed.of(WhoIsOnPart::Offices);
+            if (offices)
                 ShowDBError(*offices);
             model_.setOffices(std::move(read.value().offices));
-            ShowOpeningLogins(read.value().logins, failed.of(WhoIsOnPart::Logins));
+            const DbFailure* logins = failed.of(WhoIsOnPart::Logins);
+            // The link that failed both reads at once is one failure, one box.
+            if (offices && logins && logins->number == offices->number &&
+                logins->description == offices->description) {
+                BeginLogins();
+                OnRefreshEnd(async::Ended::Failed);
+                return;
+            }
+            ShowOpeningLogins(read.value().logins, logins);
         });
 }
 

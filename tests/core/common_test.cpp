@@ -2,6 +2,7 @@
 #include "qb/CString.h"
 #include "qb/Collections.h"
 #include "qb/Heap.h"
+#include "qb/MemoryPool.h"
 #include "qb/NumberEntry.h"
 #include "qb/NumberText.h"
 #include "qb/ServerTypes.h"
@@ -13,13 +14,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstring>
+#include <deque>
 #include <fstream>
-#include <functional>
-#include <future>
 #include <memory>
 #include <thread>
-#include <vector>
 
 using namespace qb;
 
@@ -255,7 +255,7 @@ TEST(Collections, SortDictionaryIgnoresCaseForOrderButLookupsRespectIt) {
     EXPECT_EQ(traders.Count(), 1);
 }
 
-#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__)
+#if defined(__linux__)
 #include <unistd.h>
 
 namespace {
@@ -266,85 +266,76 @@ long residentMegabytes() {
     return resident * sysconf(_SC_PAGESIZE) / (1024 * 1024);
 }
 
-bool waitUntil(const std::function<bool()>& done) {
-    for (int i = 0; i < 300; ++i) {
-        if (done())
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+// Records the thread it is destroyed on.
+struct Marker {
+    std::shared_ptr<std::thread::id> destroyedOn = std::make_shared<std::thread::id>();
+    Marker() = default;
+    Marker(Marker&&) = default;
+    ~Marker() {
+        if (destroyedOn)
+            *destroyedOn = std::this_thread::get_id();
     }
-    return done();
-}
+};
 
 } // namespace
 
-// At rest the watcher sleeps; memory freed stays with the process until it
-// is said to have come free, then goes back, and the watcher sleeps again.
-TEST(Heap, FreedMemoryGoesBackOnlyWhenNotedAndTheWatcherThenSleeps) {
-    KeepFreedMemory();
-    ASSERT_TRUE(waitUntil([] { return HeapLooksLeft() == 0; }));
+// A list's memory goes back to the system whole when its pool goes, from
+// small blocks as rows take them, with the rest of the program's heaps as
+// they were; a pool moved keeps its memory and the one it left is empty.
+TEST(MemoryPool, HandsOutAlignedBlocksAndGivesTheirMemoryBackWhole) {
     const long before = residentMegabytes();
-    {
-        std::vector<std::unique_ptr<char[]>> blocks; // from the heap, below its mapping size
-        for (int i = 0; i < 96; ++i) {
-            blocks.emplace_back(new char[1024 * 1024]);
-            std::memset(blocks.back().get(), 1, 1024 * 1024);
-        }
+    auto pool = std::make_unique<MemoryPool>();
+    for (int i = 0; i < 96 * 4096; ++i) {
+        auto* row = static_cast<char*>(pool->allocate(250, i % 8 == 0 ? 8 : 1));
+        std::memset(row, 1, 250);
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(750));
-    EXPECT_GE(residentMegabytes() - before, 64) << "kept while nothing said it came free";
-    EXPECT_EQ(HeapLooksLeft(), 0);
+    const auto* aligned = static_cast<const char*>(pool->allocate(24, 16));
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(aligned) % 16, 0u);
+    EXPECT_GE(pool->reservedBytes(), size_t(96) * 1024 * 1024);
+    EXPECT_GE(residentMegabytes() - before, 80);
 
-    LookForFreedMemory();
-    EXPECT_TRUE(waitUntil([&] { return residentMegabytes() - before < 32; }));
-    EXPECT_TRUE(waitUntil([] { return HeapLooksLeft() == 0; })) << "the watcher went to sleep";
+    MemoryPool moved(std::move(*pool));
+    EXPECT_EQ(pool->reservedBytes(), 0u);
+    pool.reset();
+    EXPECT_GE(residentMegabytes() - before, 80) << "the moved pool still holds it";
+    moved.release();
+    EXPECT_EQ(moved.reservedBytes(), 0u);
+    EXPECT_LT(residentMegabytes() - before, 8) << "given back at once, no trim asked";
+
+    // A block larger than any chunk gets one of its own.
+    auto* large = static_cast<char*>(moved.allocate(size_t(20) * 1024 * 1024));
+    large[20 * 1024 * 1024 - 1] = 1;
+    EXPECT_GE(moved.reservedBytes(), size_t(20) * 1024 * 1024);
 }
 
-// A closed list's rows go back however little they are (less than the fall
-// the watcher waits for), also from the heap of the loader thread that read
-// them: a trim alone leaves the free top of a thread's heap as it is.
-TEST(Heap, AClosedListsRowsGoBackFromTheHeapOfTheThreadThatReadThem) {
-    KeepFreedMemory();
-    for (const bool byLoader : {false, true}) {
-        SCOPED_TRACE(byLoader ? "a loader's heap" : "the main heap");
-        ASSERT_TRUE(waitUntil([] { return HeapLooksLeft() == 0; }));
-        const long before = residentMegabytes();
-        // Small values, as rows hold them: 40 MB, and for the loader more than
-        // one part of a thread's heap (64 MB) takes.
-        std::vector<std::unique_ptr<char[]>> rows;
-        const int megabytes = byLoader ? 96 : 40;
-        const auto read = [&rows, megabytes] {
-            for (int i = 0; i < megabytes * 4096; ++i) {
-                rows.emplace_back(new char[256]);
-                std::memset(rows.back().get(), 1, 256);
-            }
-        };
-        // The loader lives on after its read, as the runner's threads do.
-        std::promise<void> readDone, released;
-        std::thread loader;
-        if (byLoader) {
-            loader = std::thread([&] {
-                read();
-                readDone.set_value();
-                released.get_future().wait();
-            });
-            readDone.get_future().wait();
-        } else {
-            read();
-        }
-        ASSERT_GE(residentMegabytes() - before, 32);
-        const int asked = HeapGiveBacksAsked();
+// What a list held is destroyed on the releasing thread, in the order handed
+// over, never on the thread that let it go; a container over a pool goes
+// with its pool.
+TEST(ReleaseAside, DestroysWhatItIsHandedOnAThreadOfItsOwnInOrder) {
+    const int asked = ReleasesAsked();
+    Marker first, second;
+    const auto firstOn = first.destroyedOn, secondOn = second.destroyedOn;
+    ReleaseAside(std::move(first));
+    ReleaseAside(std::move(second));
+    EXPECT_EQ(ReleasesAsked(), asked + 2);
+    WaitForReleases();
+    EXPECT_NE(*firstOn, std::thread::id());
+    EXPECT_NE(*firstOn, std::this_thread::get_id());
+    EXPECT_EQ(*firstOn, *secondOn) << "one releasing thread";
 
-        GiveBackFreedMemory();
-        rows.clear();
-        EXPECT_EQ(HeapGiveBacksAsked(), asked + 1);
-        EXPECT_TRUE(waitUntil([&] { return residentMegabytes() - before < 8; }))
-            << residentMegabytes() - before << " MB kept";
-        EXPECT_TRUE(waitUntil([] { return HeapLooksLeft() == 0; })) << "the watcher went to sleep";
-        if (byLoader) {
-            released.set_value();
-            loader.join();
-        }
-    }
+    struct Rows {
+        MemoryPool pool;
+        std::deque<int, PoolAllocator<int>> rows{PoolAllocator<int>(&pool)};
+    };
+    const long before = residentMegabytes();
+    auto rows = std::make_unique<Rows>();
+    for (int i = 0; i < 16 * 1024 * 1024; ++i)
+        rows->rows.push_back(i);
+    EXPECT_EQ(rows->rows[12345], 12345);
+    EXPECT_GE(residentMegabytes() - before, 48);
+    ReleaseAside(std::move(rows));
+    WaitForReleases();
+    EXPECT_LT(residentMegabytes() - before, 8);
 }
 #endif
 

@@ -300,6 +300,20 @@ TEST_F(Messages, TextsLeaveInTheCodePageAndACharacterOutsideItIsRefused) {
         send();
         EXPECT_EQ(dialogs.boxes().back().title, "Messages");
     }
+    // Control characters, pasted, are refused as well: the front ends would
+    // read them as part of the frame.
+    for (const char16_t control : {u'\0', u'\x01', u'\x07', u'\x1b', u'\t', u'\r', u'\n'}) {
+        const QString text = QStringLiteral("ab") + QChar(control) + QStringLiteral("cd");
+        if (control == u'\r' || control == u'\n')
+            window().cmbMsg->setEditText(text);
+        else
+            pasteMessage(text);
+        ASSERT_EQ(window().cmbMsg->currentText(), text);
+        dialogs.expect(QStringLiteral("The message cannot contain a control character (code %1).")
+                           .arg(int(control)));
+        send();
+        EXPECT_EQ(dialogs.boxes().back().title, "Messages");
+    }
     EXPECT_TRUE(nothingSent());
     EXPECT_EQ(audits(AuditMessaging).size(), 1);
 }
@@ -346,18 +360,19 @@ TEST_F(Messages, ASecondClickBetweenChunksStartsNoSecondSend) {
     EXPECT_EQ(adminChannel->datagrams().size(), 2);
 }
 
-TEST_F(Messages, AFailedSendAuditsWhatWentOut) {
+// An id of the database that the front ends could not read, even in the
+// last chunk, stops the send before its first chunk goes out.
+TEST_F(Messages, AnUnsendableIdStopsTheSendBeforeAnythingGoesOut) {
     const QStringList ids =
         growNewYork("insert into tblUser (TraderID, AccountCode) values ('ZZ@Z', 'NYC01')");
     ASSERT_EQ(ids.last(), "ZZ@Z");
     typeMessage("Bye");
     clickRow(window().lstOffices, "New York");
-    dialogs.answer();
+    dialogs.expect("The recipient id ZZ@Z cannot contain \"@\": it ends a message.");
     send();
-    ASSERT_EQ(dialogs.boxes().size(), 1u);
-    EXPECT_TRUE(dialogs.boxes()[0].text.startsWith("The following Error occurred:"));
-    ASSERT_TRUE(updateChannel->waitForDatagrams(1));
-    EXPECT_EQ(audits(AuditMessaging), QStringList{(ids.mid(0, 667).join("@") + "@|").left(255)});
+    EXPECT_EQ(dialogs.boxes().back().title, "Messages");
+    EXPECT_TRUE(nothingSent());
+    EXPECT_TRUE(audits(AuditMessaging).isEmpty());
 }
 
 namespace {

@@ -7,10 +7,10 @@ using namespace qb;
 using namespace qb::messages;
 
 TEST(AdminTextMessage, BothForms) {
-    const AdminTexts hello = AdminTextMessage({"T1", "T2"}, "Hello");
+    const AdminTexts hello = AdminTextMessage({"T1", "T2"}, "Hello").value();
     EXPECT_EQ(WireBytes(hello.legacy), QByteArray("T1@T2@|SM@Hello@|"));
     EXPECT_EQ(WireBytes(hello.current), QByteArray("T1|T2|%SM|Hello@"));
-    const AdminTexts empty = AdminTextMessage({"T1"}, "");
+    const AdminTexts empty = AdminTextMessage({"T1"}, "").value();
     EXPECT_EQ(empty.legacy, "T1@|SM@@|");
     EXPECT_EQ(empty.current, "T1|%SM|@");
     EXPECT_EQ(LegacyRecipientPart({"T1", "T2"}), "T1@T2@|");

@@ -324,7 +324,7 @@ TEST_F(ServerHosts, MessageReachesTheHostsTradersOnce) {
     dialogs.expect("This will send message to current Quote server users", vbCancel);
     typeInto(w.txtMsg, "", Qt::Key_Return);
     w.txtMsg->setText("a|b");
-    dialogs.expect("The message cannot contain the characters | or @");
+    dialogs.expect("The message cannot contain \"|\": it separates the fields of a message.");
     typeInto(w.txtMsg, "", Qt::Key_Return);
     EXPECT_EQ(dialogs.boxes().back().title, "Invalid Message");
     // So is a character the front ends cannot receive.

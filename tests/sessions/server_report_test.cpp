@@ -320,7 +320,7 @@ TEST_F(ServerReport, SendsToTheCheckedTraders) {
     clearListeners();
 
     w.txtMessage->setText("a@b");
-    dialogs.expect("The message cannot contain the characters | or @");
+    dialogs.expect("The message cannot contain \"@\": it ends a message.");
     click(w.cmdSend);
     EXPECT_EQ(dialogs.boxes().back().title, "Invalid Message");
     EXPECT_TRUE(nothingSent());

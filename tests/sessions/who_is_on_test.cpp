@@ -315,6 +315,21 @@ TEST_F(WhoIsOn, AFailedReadOfTheOpeningIsShownAndTheOtherReadStillCounts) {
     }
 }
 
+// A server that cannot be reached fails the opening read as a whole: its
+// one failure is one box, and the list is not read a second time to fail
+// again.
+TEST_F(WhoIsOn, AnOpeningThatCannotReachItsServerShowsOneBox) {
+    qbtest::TestSession().sReplicationDB =
+        "Provider=SQLOLEDB;Data Source=127.0.0.1,1;Initial Catalog=x;User Id=x;Password=y;";
+    dialogs.answer();
+    frmUserList& w = window();
+    ASSERT_TRUE(qbtest::WaitForOperations());
+    ASSERT_EQ(dialogs.boxes().size(), 1u);
+    EXPECT_TRUE(dialogs.boxes()[0].text.startsWith("The following Error occurred:"));
+    EXPECT_TRUE(column(0).isEmpty());
+    EXPECT_TRUE(w.cmdRefresh->isEnabled());
+}
+
 // A refresh that fails puts up the error box from its delivery; the window
 // closed under it, by its close box or by code, is hidden at once and goes
 // once the box and the delivery have returned.

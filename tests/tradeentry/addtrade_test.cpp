@@ -257,3 +257,60 @@ TEST_F(AddTradeTest, UntickedTradeGoesNowhereButTheNoticeAndTestSymbolsAnnounceN
     ASSERT_TRUE(executor->waitForProbeConnection());
     EXPECT_EQ(executor->connectionCount(), 0);
 }
+
+// A symbol holding what frames the messages, typed or pasted, is refused in a
+// box naming it before anything is asked, recorded or sent; the console goes
+// on, and a plain symbol then goes out byte for byte as before.
+TEST_F(AddTradeTest, ASymbolThatWouldFrameTheMessagesIsRefusedBeforeAnything) {
+    startMessaging();
+    frmAddTrade* w = window();
+    enter("t1", "", "100", "10", "");
+    clickOption(w->chkFront);
+    const struct {
+        const char* symbol;
+        bool pasted;
+        const char* refusal;
+    } cases[] = {
+        {"ibm@x", false, "The symbol cannot contain \"@\": it ends a message."},
+        {"ibm@x", true, "The symbol cannot contain \"@\": it ends a message."},
+        {"ibm|x", false, "The symbol cannot contain \"|\": it separates the fields of a message."},
+        {"ibm|%lo|0|bob", true,
+         "The symbol cannot contain \"|\": it separates the fields of a message."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.symbol);
+        w->txtSymbol->clear();
+        if (c.pasted) {
+            focus(w->txtSymbol);
+            QApplication::clipboard()->setText(QString::fromLatin1(c.symbol));
+            QTest::keyClick(w->txtSymbol, Qt::Key_V, Qt::ControlModifier);
+            focus(w->txtQuantity);
+        } else {
+            typeInto(w->txtSymbol, QString::fromLatin1(c.symbol), w->txtQuantity);
+        }
+        EXPECT_EQ(w->txtSymbol->text(), QString::fromLatin1(c.symbol).toUpper());
+        clickOption(w->optBuy);
+        dialogs.expect(QString::fromLatin1(c.refusal));
+        click(w->cmdAdd);
+        EXPECT_EQ(dialogs.boxes().back().icon(), vbExclamation);
+    }
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_TRUE(executions().isEmpty());
+    EXPECT_TRUE(auditTrail().isEmpty());
+    awaitNotices();
+    EXPECT_TRUE(adminChannel->datagrams().isEmpty());
+    EXPECT_TRUE(configServer->received().isEmpty());
+    ASSERT_TRUE(executor->waitForProbeConnection());
+    EXPECT_EQ(executor->connectionCount(), 0);
+
+    w->txtSymbol->clear();
+    typeInto(w->txtSymbol, "ibm", w->txtQuantity);
+    clickOption(w->optBuy);
+    dialogs.answer(vbYes).expect("Trade Added");
+    click(w->cmdAdd);
+    const QByteArray line = "E|0|0|T1|IBM|100|B|10|NONE||R|300|Y|x|M|0|@\r\n";
+    ASSERT_TRUE(executor->waitForReceived(0, line));
+    ASSERT_TRUE(sendsEnded());
+    awaitNotices();
+    EXPECT_EQ(adminChannel->datagrams(), QList<QByteArray>{"T1|%AT|IBM|B|100|10|NONE||T1@"});
+}

@@ -4,6 +4,7 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -275,4 +276,43 @@ TEST_F(AwayTradeTest, TheClickThatLeavesTheTraderBoxOpensTheFilledBrokerList) {
     EXPECT_TRUE(list->isVisible()); // at once: nothing was read again
     EXPECT_EQ(brokers(), listed);
     w->cmbAwayExecBroker->hidePopup();
+}
+
+// The away window checks what the executor would read, typed or pasted,
+// before the commission question, the confirmation and the record.
+TEST_F(AwayTradeTest, ASymbolThatWouldFrameTheExecutorsLineIsRefusedBeforeAnything) {
+    frmAwayTrade* w = window();
+    enter("100", "12.5");
+    clickOption(w->optBuy);
+    typeInto(w->txtAwayFlatCommission, "5", w->cmdAwayReset);
+    const struct {
+        const char* symbol;
+        bool pasted;
+        const char* refusal;
+    } cases[] = {
+        {"ibm@x", false, "The symbol cannot contain \"@\": it ends a message."},
+        {"ibm|x", true, "The symbol cannot contain \"|\": it separates the fields of a message."},
+        {"ibm@x|9999999|s", true, "The symbol cannot contain \"@\": it ends a message."},
+        {"ibm|x", false, "The symbol cannot contain \"|\": it separates the fields of a message."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.symbol);
+        w->txtAwaySymbol->clear();
+        if (c.pasted) {
+            focus(w->txtAwaySymbol);
+            QApplication::clipboard()->setText(QString::fromLatin1(c.symbol));
+            QTest::keyClick(w->txtAwaySymbol, Qt::Key_V, Qt::ControlModifier);
+            focus(w->txtAwayQuantity);
+        } else {
+            typeInto(w->txtAwaySymbol, QString::fromLatin1(c.symbol), w->txtAwayQuantity);
+        }
+        EXPECT_EQ(w->txtAwaySymbol->text(), QString::fromLatin1(c.symbol).toUpper());
+        dialogs.expect(QString::fromLatin1(c.refusal));
+        click(w->cmdAwayAdd);
+    }
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_TRUE(executions().isEmpty());
+    EXPECT_TRUE(auditTrail().isEmpty());
+    ASSERT_TRUE(executor->waitForProbeConnection());
+    EXPECT_EQ(executor->connectionCount(), 0);
 }

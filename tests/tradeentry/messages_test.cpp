@@ -13,9 +13,9 @@ TradeReport manualBuy() {
 } // namespace
 
 TEST(TradeMessages, ManualReportAndNotice) {
-    EXPECT_EQ(ManualExecutionReport(manualBuy()),
+    EXPECT_EQ(ManualExecutionReport(manualBuy()).value(),
               "E|0|0|T1|ABC|100|B|12.5|NONE|XYZ|A|300|Y|x|M|77|@\r\n");
-    EXPECT_EQ(AddTradeNotice(manualBuy()), "T1|%AT|ABC|B|100|12.5|NONE|XYZ|T1@");
+    EXPECT_EQ(AddTradeNotice(manualBuy()).value(), "T1|%AT|ABC|B|100|12.5|NONE|XYZ|T1@");
 
     // Buy To Close of an option: side B, kind C, a blank as liquidity; report id 0 is sent.
     TradeReport option = manualBuy();
@@ -23,13 +23,14 @@ TEST(TradeMessages, ManualReportAndNotice) {
     option.liquidity = " ";
     option.kind = "C";
     option.rptid = 0;
-    EXPECT_EQ(ManualExecutionReport(option),
+    EXPECT_EQ(ManualExecutionReport(option).value(),
               "E|0|0|T1|!ABC|100|B|12.5|NONE|XYZ| |300|Y|C|M|0|@\r\n");
 }
 
 TEST(TradeMessages, AwayReportHasAnEmptyFieldAfterTheLiquidity) {
     const TradeReport away{"T1", "ABC", "100", "B", "12.5", "AWAY", "XYZ", "R", "ignored", 57};
-    EXPECT_EQ(AwayExecutionReport(away), "E|0|0|T1|ABC|100|B|12.5|AWAY|XYZ|R||300|Y|x|M|57|@\r\n");
+    EXPECT_EQ(AwayExecutionReport(away).value(),
+              "E|0|0|T1|ABC|100|B|12.5|AWAY|XYZ|R||300|Y|x|M|57|@\r\n");
 }
 
 TEST(TradeMessages, ActionsAndTheirLabels) {

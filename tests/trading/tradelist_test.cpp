@@ -526,20 +526,20 @@ TEST_F(TradeListTest, ASortAndWidthsGivenByTheAdministratorStayInThisRunAndTheNe
     EXPECT_EQ(symbols(next), (QStringList{"MSFT", "IBM", "AAPL"}));
 }
 
-// The rows of a closed list are freed with it and their memory is asked back
-// at once, however few they were.
-TEST_F(TradeListTest, ClosingFreesTheRowsAndGivesTheirMemoryBack) {
+// The rows of a closed list are freed with it, off the interface thread,
+// however few they were.
+TEST_F(TradeListTest, ClosingFreesTheRowsOffTheInterfaceThread) {
     for (int minute = 0; minute < 30; ++minute)
         trade(minute % 2 ? "ALICE" : "BOB", at(kToday, 9, minute));
     frmTradeList& list = openList(ReportMode::Trades());
     QPointer<QAbstractItemModel> rows = list.model();
     ASSERT_EQ(rows->rowCount(), 30);
-    const int asked = HeapGiveBacksAsked();
+    const int asked = ReleasesAsked();
 
     QTest::mouseClick(list.cmdClose, Qt::LeftButton);
     EXPECT_TRUE(QTest::qWaitFor([this] { return list_.isNull(); }, 5000));
     EXPECT_TRUE(rows.isNull());
-    EXPECT_EQ(HeapGiveBacksAsked(), asked + 1);
+    EXPECT_GT(ReleasesAsked(), asked);
 }
 
 // Closed while a silent server holds its load, the list cancels all it was

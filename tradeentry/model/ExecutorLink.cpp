@@ -94,6 +94,11 @@ void StartExecutorSend(const Access& access, const QString& host, const QString&
     new ExecutorSend(access, host, port, message);
 }
 
+QString UnsentTradeText(const QString& traderId, const Outcome<QString>& refused) {
+    return QStringLiteral("Unable to add trade for ") + Trim(traderId) + QStringLiteral(": ") +
+           (refused.isRefused() ? refused.reason() : refused.failure().description);
+}
+
 int PendingExecutorSends() {
     const QCoreApplication* application = QCoreApplication::instance();
     if (!application)

@@ -1,9 +1,11 @@
 #include "qb/TradeRecording.h"
 
+#include "qb/AuditCode.h"
 #include "qb/DbCalls.h"
 #include "qb/Dialogs.h"
 #include "qb/ExecutorLink.h"
 #include "qb/Outcome.h"
+#include "qb/ServerMessaging.h"
 #include "qb/TradeEntryOperations.h"
 #include "qb/WindowWork.h"
 
@@ -58,8 +60,14 @@ void RecordEnteredTrade(WindowWork& work, const Session& session, TradeEntryRun 
 }
 
 void SendTradeToExecutor(WindowWork& work, const Session& session, const QString& traderId,
-                         const QString& message, quint16 port, std::function<void()> then) {
+                         const Outcome<QString>& built, quint16 port, std::function<void()> then) {
     const Access access = Access::Of(session);
+    if (!built.isDone()) {
+        ShowIfNotDone(built);
+        StartAuditWrite(access, {{AuditTradeAdd, UnsentTradeText(traderId, built)}});
+        return then();
+    }
+    const QString message = built.value();
     work.start(
         {}, [access, traderId] { return FindTradeExecutor(access, traderId); },
         [access, traderId, message, port,

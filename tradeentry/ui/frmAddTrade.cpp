@@ -359,6 +359,13 @@ void frmAddTrade::RecordTrade() {
     const QString liquidity = isOptionSymbol(symbol) ? QStringLiteral(" ")
                               : optAdd->isChecked()  ? QStringLiteral("A")
                                                      : QStringLiteral("R");
+    const TradeReport entered{trader, symbol, quantity,  QString::fromLatin1(action.side), price,
+                              market, mmid,   liquidity, QString::fromLatin1(action.kind), 0};
+    // What the messages would carry is refused before anything is asked or written.
+    if (const auto refusal = CheckTradeFields(entered)) {
+        ShowRefusal(*refusal);
+        return;
+    }
 
     TradeEntryRun run;
     run.hold = {cmdAdd};
@@ -383,20 +390,24 @@ void frmAddTrade::RecordTrade() {
         return trade;
     };
     run.recorded = [=, this](int32_t rptid) {
-        const TradeReport report{
-            trader, symbol, quantity,  QString::fromLatin1(action.side), price,
-            market, mmid,   liquidity, QString::fromLatin1(action.kind), rptid};
-        sExecutorMessage = ManualExecutionReport(report);
+        TradeReport report = entered;
+        report.rptid = rptid;
+        const Outcome<QString> message = ManualExecutionReport(report);
+        if (message.isDone())
+            sExecutorMessage = message.value();
         const auto told = [this, report, symbol] {
             const auto added = [] { MsgBox(QStringLiteral("Trade Added"), vbOKOnly, kTradeTitle); };
             if (symbol.contains(QStringLiteral("TEST"), Qt::CaseSensitive))
                 return added();
-            SendAddTradeNotice(AddTradeNotice(report));
+            const Outcome<QString> notice = AddTradeNotice(report);
+            if (ShowIfNotDone(notice))
+                return;
+            SendAddTradeNotice(notice.value());
             // The box once the notice has left.
             work_->afterPendingEvents({cmdAdd}, added);
         };
         if (frontEnd)
-            SendTradeToExecutor(*work_, session_, trader, sExecutorMessage,
+            SendTradeToExecutor(*work_, session_, trader, message,
                                 static_cast<quint16>(ExecutorPort), told);
         else
             told();

@@ -344,6 +344,16 @@ void frmAwayTrade::RecordTrade() {
         return;
     }
 
+    const QString letter = QString::fromLatin1(chosen->letter);
+    const QString liquidity = QStringLiteral("R");
+    const TradeReport entered{trader, symbol, quantity,  letter,    price,
+                              market, broker, liquidity, QString(), 0};
+    // What the executor would read is refused before anything is asked or written.
+    if (const auto refusal = CheckTradeFields(entered, true)) {
+        ShowRefusal(*refusal);
+        return;
+    }
+
     // The question comes for a total that is empty or zero; a total above
     // zero is recorded whatever the per-share box holds.
     const std::optional<double> total = commissionValue(txtAwayFlatCommission);
@@ -353,8 +363,6 @@ void frmAwayTrade::RecordTrade() {
             return;
         txtAwayFlatCommission->setText(QStringLiteral("0.00"));
     }
-    const QString letter = QString::fromLatin1(chosen->letter);
-    const QString liquidity = QStringLiteral("R");
 
     const int32_t executorId = -111;
     const int32_t orderId = 2;
@@ -383,10 +391,13 @@ void frmAwayTrade::RecordTrade() {
         return trade;
     };
     run.recorded = [=, this](int32_t rptid) {
-        sExecutorMessage = AwayExecutionReport(
-            {trader, symbol, quantity, letter, price, market, broker, liquidity, QString(), rptid});
+        TradeReport report = entered;
+        report.rptid = rptid;
+        const Outcome<QString> message = AwayExecutionReport(report);
+        if (message.isDone())
+            sExecutorMessage = message.value();
         SendTradeToExecutor(
-            *work_, session_, trader, sExecutorMessage, static_cast<quint16>(ExecutorPort),
+            *work_, session_, trader, message, static_cast<quint16>(ExecutorPort),
             [] { MsgBox(QStringLiteral("Trade Added"), vbOKOnly, QStringLiteral("Add Trade")); });
     };
     RecordEnteredTrade(*work_, session_, std::move(run));

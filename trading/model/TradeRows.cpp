@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdio>
 #include <iterator>
+#include <utility>
 
 namespace qb {
 
@@ -436,9 +437,20 @@ QString ListRowOther(const ListSource& source, long row) {
 
 TradeListModel::TradeListModel(QObject* parent) : TextRowsModel(parent) {}
 
-// Before the members go: their frees give the memory back.
 TradeListModel::~TradeListModel() {
-    GiveBackFreedMemory();
+    releaseRows();
+}
+
+// The rows and what grows with them are freed on the releasing thread.
+void TradeListModel::releaseRows() {
+    struct Held {
+        std::vector<ListSource> sources;
+        std::deque<Entry> entries, loadedEntries;
+        std::vector<bool> checked, ghosted;
+    };
+    ReleaseAside(Held{std::exchange(sources_, {}), std::exchange(entries_, {}),
+                      std::exchange(loadedEntries_, {}), std::exchange(checked_, {}),
+                      std::exchange(ghosted_, {})});
 }
 
 void TradeListModel::setColumns(const QStringList& titles, const QList<Qt::Alignment>& alignments) {
@@ -457,11 +469,7 @@ void TradeListModel::appendColumn(const QString& title, Qt::Alignment alignment)
 
 void TradeListModel::clear() {
     beginResetModel();
-    sources_.clear();
-    entries_.clear();
-    checked_.clear();
-    ghosted_.clear();
-    loadedEntries_.clear();
+    releaseRows();
     rowsRemoved_ = false;
     endResetModel();
 }

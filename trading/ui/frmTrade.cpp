@@ -528,8 +528,13 @@ void frmTrade::Form_Load() {
 }
 
 void frmTrade::TakeLoad(const Outcome<ReportsWindowLoad>& outcome) {
-    const ReportsWindowLoad& load = outcome.value();
-    const Failures& failed = outcome.failedParts();
+    // A load that did not run as a whole (its connection refused) is shown
+    // once, as its rights' failure; the window goes on with no rights read.
+    static const ReportsWindowLoad nothingRead;
+    const ReportsWindowLoad& load = outcome.isDone() ? outcome.value() : nothingRead;
+    Failures failed = outcome.failedParts();
+    if (outcome.isFailed())
+        failed.add(outcome.failure(), ReportsLoadPart::Rights);
     mPerms = std::make_unique<UAPerms>();
     for (const char* name : kAllowedAtLoad)
         mPerms->AddStaticPermission(QString::fromLatin1(name), true);

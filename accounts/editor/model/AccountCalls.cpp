@@ -139,6 +139,15 @@ QString ChangedElsewhereText(const QString& trader, const QStringList& captions)
            QStringLiteral(" again to see what is stored.");
 }
 
+QString NotStoppedText(const QString& trader, const AccountFields& written) {
+    QStringList captions;
+    for (AccountField field : written.list())
+        captions << FieldCaption(field);
+    return QStringLiteral("The save for ") + trader +
+           QStringLiteral(" could not be stopped before it wrote; these fields were saved: ") +
+           captions.join(QStringLiteral(", ")) + QStringLiteral(".");
+}
+
 AccountFields::AccountFields(std::initializer_list<AccountField> fields) {
     for (AccountField field : fields)
         insert(field);

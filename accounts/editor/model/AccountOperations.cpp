@@ -66,7 +66,10 @@ Outcome<SaveChecks> CheckAccountSave(const Access& access, const SaveChecksInput
         buyingPower = threshold(*in.buyingPower, "R");
     ado::Connection& current = reads.connection(Db::Current);
     const auto stored = BeginningBalance(reads.on(Db::Current), Trim(in.trader));
-    reads.run();
+    // A read that failed on one database ends the checks there: the save
+    // stops at it.
+    if (const std::optional<DbFailure> stopped = reads.runStoppingAtFailure())
+        return Outcome<SaveChecks>::Failed(*stopped);
 
     if (formula)
         TakePart(checks.formulaThreshold, *formula, backup, failed,
@@ -115,6 +118,34 @@ QString Why(const std::exception& error) {
 
 Outcome<AccountSaveRun> WithoutEmail(const Access& access, const AccountSaveInput& in,
                                      const QString& emailFailure);
+Outcome<AccountSaveRun> TradingPartLost(const Access& access, const AccountSaveInput& in,
+                                        AccountSaveRun run, const DbFailure& lost,
+                                        const QString& transaction);
+
+// The record's line of each field written, in the order of the change list.
+QString ChangeListOf(const AccountSaveInput& in, const AccountFields& written) {
+    auto line = [&](AccountField field) {
+        return Edited{written.contains(field), in.texts[static_cast<int>(field)]};
+    };
+    AccountEdits edits;
+    edits.name = line(AccountField::Name);
+    edits.shares = line(AccountField::DefaultShares);
+    edits.qbtOptLevel = line(AccountField::QBTOptionsLevel);
+    edits.firm = line(AccountField::Firm);
+    edits.userType = line(AccountField::AccountType);
+    edits.rule80 = line(AccountField::OrderCapacity);
+    edits.office = line(AccountField::Office);
+    edits.notes = line(AccountField::Notes);
+    edits.nyseVan = line(AccountField::NyseVan);
+    edits.platforms = line(AccountField::Platforms);
+    edits.shortLimit = line(AccountField::ShortLimit);
+    edits.email = line(AccountField::Email);
+    edits.buyingPower = line(AccountField::BuyingPower);
+    edits.maxFloatBP = line(AccountField::MaxFloatBP);
+    edits.manualShares = line(AccountField::ManualShares);
+    edits.maxContracts = line(AccountField::MaxContracts);
+    return BuildChangeList(edits);
+}
 
 } // namespace
 
@@ -170,6 +201,9 @@ Outcome<AccountSaveRun> SaveAccount(const Access& access, const AccountSaveInput
     // the rows of the stored values and the commit in the next one.
     ado::Batch batch(cn);
     const auto update = UpdateTraderInfo(batch, cn, in.info, run.written, in.loaded);
+    std::optional<ado::Deferred<QString>> transaction;
+    if (web)
+        transaction = TransactionId(batch);
     const auto stored = ReadStoredAccount(batch, cn, in.user);
     batch.runLeavingRows();
     batch.throwFirstFailure();
@@ -182,50 +216,43 @@ Outcome<AccountSaveRun> SaveAccount(const Access& access, const AccountSaveInput
     // The web database took an e-mail that someone else had changed here.
     if (run.conflicts.contains(AccountField::Email))
         web.reset();
-    // The web database commits before the trading one: the trading copy and
-    // the record name the e-mail only once the web database holds it. When it
-    // does not, the section is written again without the e-mail.
-    if (web) {
-        try {
-            web->commit();
-        } catch (const std::exception& error) {
-            trading.rollback();
-            return WithoutEmail(access, in, Why(error));
-        }
-    }
 
-    auto line = [&](AccountField field) {
-        return Edited{run.written.contains(field), in.texts[static_cast<int>(field)]};
-    };
-    AccountEdits edits;
-    edits.name = line(AccountField::Name);
-    edits.shares = line(AccountField::DefaultShares);
-    edits.qbtOptLevel = line(AccountField::QBTOptionsLevel);
-    edits.firm = line(AccountField::Firm);
-    edits.userType = line(AccountField::AccountType);
-    edits.rule80 = line(AccountField::OrderCapacity);
-    edits.office = line(AccountField::Office);
-    edits.notes = line(AccountField::Notes);
-    edits.nyseVan = line(AccountField::NyseVan);
-    edits.platforms = line(AccountField::Platforms);
-    edits.shortLimit = line(AccountField::ShortLimit);
-    edits.email = line(AccountField::Email);
-    edits.buyingPower = line(AccountField::BuyingPower);
-    edits.maxFloatBP = line(AccountField::MaxFloatBP);
-    edits.manualShares = line(AccountField::ManualShares);
-    edits.maxContracts = line(AccountField::MaxContracts);
     // A failed record turns the commit into the rollback of everything.
     std::optional<ado::Queued> audit;
-    if (const QString changeList = BuildChangeList(edits); !changeList.isEmpty())
+    if (const QString changeList = ChangeListOf(in, run.written); !changeList.isEmpty())
         audit = InsertAudit(batch, cn, access, AuditTraderChange,
                             AccountAuditDetails(in.user, changeList));
-    const ado::Queued committed = batch.commitTrans();
+    if (!web) {
+        const ado::Queued committed = batch.commitTrans();
+        batch.run();
+        // What this save wrote is what the window has loaded from now on.
+        run.stored = stored.get();
+        if (audit)
+            audit->recordset();
+        committed.recordset();
+        return Outcome<AccountSaveRun>::Done(std::move(run));
+    }
+
+    // With the web database's e-mail, the trading part does everything but
+    // its commit first, its record included; then the web part commits, and
+    // the trading part last. Only that commit can fail after the web
+    // database holds the e-mail, and what it leaves is recorded then.
     batch.run();
-    // What this save wrote is what the window has loaded from now on.
     run.stored = stored.get();
     if (audit)
         audit->recordset();
-    committed.recordset();
+    const QString id = transaction->get();
+    try {
+        web->commit();
+    } catch (const std::exception& error) {
+        trading.rollback();
+        return WithoutEmail(access, in, Why(error));
+    }
+    try {
+        trading.commit();
+    } catch (const std::exception& error) {
+        return TradingPartLost(access, in, std::move(run), DbFailure::Of(error, cn), id);
+    }
     return Outcome<AccountSaveRun>::Done(std::move(run));
 }
 
@@ -240,6 +267,31 @@ Outcome<AccountSaveRun> WithoutEmail(const Access& access, const AccountSaveInpu
         return saved;
     AccountSaveRun run = saved.value();
     run.emailFailure = emailFailure;
+    return Outcome<AccountSaveRun>::Done(std::move(run));
+}
+
+// The trading database's commit failed once the web database held the
+// e-mail. Where the link was lost on the commit's way back, the trading
+// part may stand all the same; where it does not, the e-mail the web
+// database holds is recorded on its own, and nothing else was written.
+Outcome<AccountSaveRun> TradingPartLost(const Access& access, const AccountSaveInput& in,
+                                        AccountSaveRun run, const DbFailure& lost,
+                                        const QString& transaction) {
+    try {
+        ado::Connection cn = access.open(Db::Current);
+        if (TransactionCommitted(cn, transaction))
+            return Outcome<AccountSaveRun>::Done(std::move(run));
+        run.tradingLost = lost;
+        Transaction record(cn);
+        InsertAudit(cn, access, AuditTraderChange,
+                    AccountAuditDetails(in.user, ChangeListOf(in, {AccountField::Email})));
+        record.commit();
+    } catch (const std::exception& error) {
+        run.tradingLost = lost;
+        run.webRecordFailure = Why(error);
+    }
+    run.written = {};
+    run.stored = {};
     return Outcome<AccountSaveRun>::Done(std::move(run));
 }
 

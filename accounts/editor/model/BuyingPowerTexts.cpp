@@ -1,32 +1,44 @@
 #include "qb/BuyingPowerTexts.h"
 
 #include "qb/AccountRules.h"
-#include "qb/Envelopes.h"
+#include "qb/MessageKinds.h"
 #include "qb/VbRuntime.h"
 
 namespace qb::account {
 
-BuyingPowerMessage MakeBuyingPowerMessage(const QString& trader, const QString& amount) {
+Outcome<BuyingPowerMessage> MakeBuyingPowerMessage(const QString& trader, const QString& amount) {
     BuyingPowerMessage message;
     message.amount = WithoutSeparators(amount);
-    message.updateText = UpdateBroadcastEnvelope({trader}, QStringLiteral("BP"), {message.amount});
-    message.adminText = PerRecipientEnvelope({trader}, QStringLiteral("%BP|") + message.amount);
+    const Outcome<BuyingPowerTexts> texts = BuyingPowerPush(trader, message.amount);
+    if (texts.isRefused())
+        return Outcome<BuyingPowerMessage>::Refused(texts.refusal());
+    message.updateText = texts.value().update;
+    message.adminText = texts.value().admin;
     message.auditDetails = trader + QStringLiteral(", Modi-flyed Buying Power = ") +
                            message.amount + QStringLiteral("\r\n");
     message.confirmation = QStringLiteral("Updated buying power for ") + trader +
                            QStringLiteral(" to ") + message.amount;
-    return message;
+    return Outcome<BuyingPowerMessage>::Done(std::move(message));
 }
 
-FuturesBuyingPowerMessage MakeFuturesBuyingPowerMessage(const QString& trader,
-                                                        const QString& amount) {
+Outcome<FuturesBuyingPowerMessage> MakeFuturesBuyingPowerMessage(const QString& trader,
+                                                                 const QString& amount) {
+    const Outcome<QString> text = FuturesBuyingPowerPush(trader, amount);
+    if (text.isRefused())
+        return Outcome<FuturesBuyingPowerMessage>::Refused(text.refusal());
     FuturesBuyingPowerMessage message;
-    message.configText = PerRecipientEnvelope({trader}, QStringLiteral("%FP|") + amount);
+    message.configText = text.value();
     message.auditDetails = trader + QStringLiteral(", Modi-flyed Futures Buying Power = ") +
                            amount + QStringLiteral("\r\n");
     message.confirmation = QStringLiteral("Updated futures buying power for ") + trader +
                            QStringLiteral(" to ") + amount;
-    return message;
+    return Outcome<FuturesBuyingPowerMessage>::Done(std::move(message));
+}
+
+QString FuturesRefusedAuditDetails(const QString& trader, const QString& amount,
+                                   const QString& reason) {
+    return trader + QStringLiteral(", Futures Buying Power = ") + amount +
+           QStringLiteral(" saved but not sent: ") + reason + QStringLiteral("\r\n");
 }
 
 QString NotSentAuditDetails(const QString& trader, const QString& amount,

@@ -8,6 +8,7 @@
 #include "qb/Dialogs.h"
 #include "qb/Forms.h"
 #include "qb/FuturesOperations.h"
+#include "qb/MessageKinds.h"
 #include "qb/ServerMessaging.h"
 #include "qb/Session.h"
 #include "qb/SharedLists.h"
@@ -39,6 +40,9 @@ void AskFuturesAmount(frmUserMgmt& editor, const QString& trader, Currency curre
     }
     if (const std::optional<Refusal> refused =
             futures::RaiseRefusal(editor.isAllowed(QStringLiteral("phRaiseBP")), *value, current))
+        return ShowRefusal(*refused);
+    // Nothing is written that its message could not carry.
+    if (const std::optional<Refusal> refused = CheckBuyingPowerFields(trader, amount))
         return ShowRefusal(*refused);
     // The servers hear the amount once the database holds it: told a value
     // it never stored, they would lose it at their next load.
@@ -73,8 +77,18 @@ void PushBuyingPower(ServerMessaging& messaging, WindowWork& work,
 void ModifyFuturesBuyingPowerOnTheFly(ServerMessaging& messaging, WindowWork& work,
                                       const Access& access, const QString& trader,
                                       const QString& amount, std::function<void()> then) {
-    const account::FuturesBuyingPowerMessage message =
+    const Outcome<account::FuturesBuyingPowerMessage> made =
         account::MakeFuturesBuyingPowerMessage(trader, amount);
+    if (!made.isDone()) {
+        // Saved, not sent: the record says so before the refusal's box.
+        ShowIfNotDone(made);
+        StartAuditWrite(access, {{AuditTraderChange, account::FuturesRefusedAuditDetails(
+                                                         trader, amount, made.reason())}});
+        if (then)
+            then();
+        return;
+    }
+    const account::FuturesBuyingPowerMessage& message = made.value();
     messaging.SendToConfig(
         message.configText, &work,
         [&work, access, trader, amount, auditDetails = message.auditDetails,
@@ -158,10 +172,14 @@ void PushNextMassUpdateLine(frmUserMgmt& editor, const std::shared_ptr<MassUpdat
     if (run->next >= run->lines.size())
         return WriteMassUpdateRecords(editor, *run);
     const account::MassUpdateLine& line = run->lines[run->next++];
+    const QString trader = account::ListSpelling(line.trader, editor.session().traders);
+    const Outcome<account::BuyingPowerMessage> made =
+        account::MakeBuyingPowerMessage(trader, line.amount);
+    // A line that is refused stops the pushes; what went out is on record.
+    if (ShowIfNotDone(made))
+        return WriteMassUpdateRecords(editor, *run);
     const bool pushed = CallShowingError([&] {
-        const QString trader = account::ListSpelling(line.trader, editor.session().traders);
-        const account::BuyingPowerMessage message =
-            account::MakeBuyingPowerMessage(trader, line.amount);
+        const account::BuyingPowerMessage& message = made.value();
         PushBuyingPower(*editor.session().messaging, editor.work(), message,
                         [&editor, run, trader, amount = line.amount,
                          auditDetails = message.auditDetails](const ConfigDelivery& delivery) {

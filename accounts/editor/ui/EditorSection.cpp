@@ -62,6 +62,10 @@ Access EditorSection::access() const {
     return Access::Of(editor_.session());
 }
 
+void EditorSection::noteStarted(const async::Handle& handle) {
+    editor_.NoteSaveWork(handle);
+}
+
 int EditorSection::traderGeneration() const {
     return editor_.traderGeneration();
 }

@@ -122,11 +122,10 @@ void frmUserMgmt::LookupTrader(const QString& typed, std::function<void(const QS
     const int run = ++lookupRun_;
     // The buttons that act on the trader on screen wait too: the trader may
     // change. Cancel and Escape stop the query.
-    auto busy = work_->wait({txtUser, cmdCopySettings, cmdPositions, cmdLogoff, cmdDisableID}, {},
-                            [this, run] {
-                                if (run == lookupRun_ && lookup_)
-                                    lookup_->cancel();
-                            });
+    auto busy = work_->wait(QList<QWidget*>{txtUser} + TraderButtons(), {}, [this, run] {
+        if (run == lookupRun_ && lookup_)
+            lookup_->cancel();
+    });
     // Enough to tell no match, one match and several apart; decided once.
     auto decide = [this, run, traders, then = std::move(then),
                    busy = std::move(busy)](bool ended) mutable {

@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTreeWidget>
+#include <utility>
 
 namespace qb {
 
@@ -75,9 +76,17 @@ void frmUserMgmt::SaveAll(std::function<void()> finished) {
     saveCancelled_ = false;
     // A cancel lets the step that writes end (what it sent is recorded) and
     // stops the save there, the edits still on screen.
+    // The step that runs is cancelled too: a write the server has not done
+    // yet is rolled back, one done is said by its saver.
     saveHold_ =
-        work_->wait({cmdUpdate, txtUser, cmdRefresh, cmdExit, treeUserSettings},
-                    QStringLiteral("A save for ") + msUser, [this] { saveCancelled_ = saving_; });
+        work_->wait(QList<QWidget*>{cmdUpdate, txtUser, cmdRefresh, cmdExit, treeUserSettings} +
+                        TraderButtons(),
+                    QStringLiteral("A save for ") + msUser, [this] {
+                        saveCancelled_ = saving_;
+                        if (saveCancelled_)
+                            for (const async::Handle& running : std::as_const(saveWork_))
+                                running.cancel();
+                    });
     RunSaveStep(0, std::move(finished));
 }
 
@@ -106,8 +115,16 @@ void frmUserMgmt::RunSaveStep(int step, std::function<void()> finished) {
     EndSave(true, std::move(finished));
 }
 
+void frmUserMgmt::NoteSaveWork(const async::Handle& handle) {
+    if (!saving_)
+        return;
+    saveWork_.removeIf([](const async::Handle& work) { return !work.running(); });
+    saveWork_.append(handle);
+}
+
 void frmUserMgmt::EndSave(bool completed, std::function<void()> finished) {
     saving_ = false;
+    saveWork_.clear();
     // What the save held is back before its end is told (the answers of the
     // savers may outlive it).
     saveHold_.reset();

@@ -59,15 +59,17 @@ void cmdLogoff_Click(frmUserMgmt& editor) {
     const QString title = QStringLiteral("User Logoff");
     if (!TraderLoaded(editor, title))
         return;
+    const QString trader = editor.msUser;
+    const Outcome<logoff::LogoffTexts> texts = logoff::TraderLogoffTexts(trader);
+    if (ShowIfNotDone(texts))
+        return;
     if (MsgBox(editor.AboutTrader(QStringLiteral("Are you sure you want to log this trader off?")),
                vbYesNo, QStringLiteral("Logoff confirmation")) != vbYes)
         return;
-    const QString trader = editor.msUser;
     const Access access = Access::Of(editor.session());
     const QPointer<frmUserMgmt> window(&editor);
     const bool told = CallShowingError([&] {
-        const logoff::LogoffTexts texts = logoff::TraderLogoffTexts(trader);
-        editor.session().messaging->TellServers(texts.update, texts.admin);
+        editor.session().messaging->TellServers(texts.value().update, texts.value().admin);
     });
     if (!told)
         return;

@@ -732,7 +732,8 @@ void fraAccount::SaveAccountSettings(const SaveStep& step) {
     start(
         {this}, [access = access(), in] { return CheckAccountSave(access, in); },
         [this, step, changes, formulaChanges](const Outcome<SaveChecks>& checks) {
-            if (ShowIfNotDone(checks))
+            // Stopped before anything was written.
+            if (ShowIfNotDone(checks) || editor().saveCancelRequested())
                 return step.stop();
             if (!formulaChanges.isEmpty() && !FormulaAccepted(checks.value(), checks.failedParts()))
                 return ReloadStoredValues(step);
@@ -820,12 +821,13 @@ void fraAccount::CheckAccountSettings(const SaveStep& step, const SaveChecks& ch
     // The servers hear of a new buying power only once the database holds
     // it; a text they could not take stops the save before any write.
     std::optional<BuyingPowerMessage> push;
-    const bool ran = CallShowingError([&] {
-        if (changes.contains(AccountField::BuyingPower))
-            push = MakeBuyingPowerMessage(editor().msUser, txtBuyingPower->text());
-    });
-    if (!ran)
-        return step.stop();
+    if (changes.contains(AccountField::BuyingPower)) {
+        const Outcome<BuyingPowerMessage> made =
+            MakeBuyingPowerMessage(editor().msUser, txtBuyingPower->text());
+        if (ShowIfNotDone(made))
+            return step.stop();
+        push = made.value();
+    }
     if (changes.contains(AccountField::FloatingMultiple)) {
         const QString maxFloat = WithoutSeparators(txtMaxFloatBP->text());
         const QString floatBP = WithoutSeparators(txtFloatBP->text());
@@ -869,8 +871,24 @@ void fraAccount::WriteAccountSettings(const SaveStep& step, const AccountFields&
             // ordered save go on, a failure ends it here.
             if (ShowIfNotDone(run))
                 return run.isRefused() ? step.goOn() : step.stop();
+            if (run.value().tradingLost) {
+                ShowLostTradingPart(run.value());
+                return step.stop();
+            }
             TakeAccountSave(step, run.value(), push);
         });
+}
+
+void fraAccount::ShowLostTradingPart(const AccountSaveRun& run) {
+    QString text =
+        QStringLiteral("Unable to save new account information: ") + run.tradingLost->description +
+        QStringLiteral("\r\nThe primary email ") + txtPrimaryEmail->text() +
+        QStringLiteral(" was saved for ") + editor().msUser +
+        QStringLiteral(" in the web database; nothing was saved in the current database.");
+    if (!run.webRecordFailure.isEmpty())
+        text += QStringLiteral("\r\nThe audit record of the primary email could not be written") +
+                run.webRecordFailure;
+    MsgBox(text, vbCritical, QStringLiteral("Update Failed"));
 }
 
 void fraAccount::TakeAccountSave(const SaveStep& step, const AccountSaveRun& run,
@@ -899,7 +917,9 @@ void fraAccount::TakeAccountSave(const SaveStep& step, const AccountSaveRun& run
     }
 
     const QString email = txtPrimaryEmail->text();
-    auto boxes = [user, email, run, push, step](const Outcome<Nothing>& audit) {
+    // Asked to stop while its writes were on their way: they stand.
+    const bool notStopped = editor().saveCancelRequested() && !run.written.isEmpty();
+    auto boxes = [user, email, run, push, step, notStopped](const Outcome<Nothing>& audit) {
         ShowIfNotDone(audit);
         if (!run.emailFailure.isEmpty())
             MsgBox(QStringLiteral("Primary Email update Failed") + run.emailFailure +
@@ -910,6 +930,8 @@ void fraAccount::TakeAccountSave(const SaveStep& step, const AccountSaveRun& run
             MsgBox(push->confirmation, vbOKOnly, QStringLiteral("Quellborne Trading"));
         if (!run.conflicts.isEmpty())
             MsgBox(ChangedElsewhereText(user, run.conflicts), vbExclamation);
+        if (notStopped)
+            MsgBox(NotStoppedText(user, run.written), vbInformation);
         step.goOn();
     };
     if (!push || !run.written.contains(AccountField::BuyingPower))

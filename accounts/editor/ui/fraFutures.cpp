@@ -8,6 +8,7 @@
 #include "qb/FuturesOperations.h"
 #include "qb/KeyTyping.h"
 #include "qb/Marks.h"
+#include "qb/MessageKinds.h"
 #include "qb/Session.h"
 #include "qb/Steps.h"
 #include "qb/VbRuntime.h"
@@ -495,6 +496,12 @@ void fraFutures::SaveFuturesBuyingPower(std::function<void(bool)> done) {
     } catch (const std::exception& error) {
         ShowSaveError(DbFailure::Of(error));
         return EndSaveEarly(); // a bad text ends the save
+    }
+    // Nothing is written that the servers could not be told.
+    if (const std::optional<Refusal> refused =
+            CheckBuyingPowerFields(Trim(trader), amount.toShortText())) {
+        ShowRefusal(*refused);
+        return EndSaveEarly();
     }
     start(
         {this},

@@ -375,6 +375,10 @@ void frmUserMgmt::ShowLoadedTrader() {
     traderShown_ = loaded;
 }
 
+QList<QWidget*> frmUserMgmt::TraderButtons() const {
+    return {cmdCopySettings, cmdPositions, cmdLogoff, cmdDisableID};
+}
+
 QList<QWidget*> frmUserMgmt::RightsControls() const {
     return {txtUser,          cmdCopySettings, cmdPositions,      cmdLogoff,  cmdDisableID,
             treeUserSettings, sectionArea_,    cmdChangePassword, cmdNewUser, cmdNewUserWizard,

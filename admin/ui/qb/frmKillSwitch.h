@@ -19,6 +19,7 @@ class Session;
 class WindowWork;
 class Failures;
 struct KillSwitchResult;
+struct BuyingPowerTexts;
 
 class frmKillSwitch : public QWidget {
     Q_OBJECT
@@ -47,7 +48,8 @@ private:
     void EndKill();
     // Tells the servers one trader's buying power, then records it with
     // the configuration servers the text did not reach (added to notTold_).
-    void SendBuyingPower(const QString& trader, const QString& amount);
+    void SendBuyingPower(const QString& trader, const QString& plain,
+                         const BuyingPowerTexts& texts);
     // One trader is done: his audit record (none when `details` is empty),
     // then the next trader.
     void RecordTold(const QString& details);

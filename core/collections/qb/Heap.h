@@ -1,40 +1,35 @@
 #pragma once
-// How the process keeps freed memory. The console reloads lists of tens of
-// thousands of rows; when the memory of one load goes back to the system, the
-// next load has every page of it faulted in again, which costs more than
-// building the rows. Kept, it serves the next load at once. Memory that lies
-// unused once a list has gone (a window of a million rows closed) goes back.
-
-#include <cstddef>
+// Where the rows of a list go when the list goes. A list of a million rows
+// took tens of thousands of blocks to build; freeing them, and giving their
+// memory back to the system, on the interface thread would hold it for as
+// long. So a list hands what it held to a thread of its own that destroys
+// it there; rows kept in a MemoryPool (platform/base) go back to the system
+// whole as their pool is destroyed. Nothing here changes how the process's
+// heaps keep or give back memory.
+//
+//   ~ReportRowsModel() { ReleaseAside(std::move(store_)); }
+#include <functional>
+#include <memory>
+#include <type_traits>
+#include <utility>
 
 namespace qb {
 
-// The GUI thread takes its memory from the main heap and the other threads
-// (the loaders) from heaps of their own, so that the GUI thread never
-// waits for their allocations; large blocks come from the heaps rather than
-// from mappings of their own, and the main heap keeps up to 128 MB free
-// before it gives memory back itself.
-// A thread of its own watches the heap for ten seconds after each
-// LookForFreedMemory: when what is in use has fallen by 64 MB or more from
-// its peak and stayed down for a quarter of a second (no load is taking the
-// memory again), the free memory goes back to the system. Otherwise it sleeps.
-void KeepFreedMemory();
+namespace detail {
+void ReleaseOnReleaser(std::shared_ptr<void> held);
+}
 
-// Memory may have come free (a list emptied or freed): the heap is watched
-// for a while. Any thread; cheap.
-void LookForFreedMemory();
+// Destroys `held` (moved in) on the releasing thread, soon, in the order
+// given. Any thread; what is handed over must not need the thread that
+// made it (no QObject).
+template <typename T> void ReleaseAside(T&& held) {
+    using Held = std::decay_t<T>;
+    detail::ReleaseOnReleaser(std::make_shared<Held>(std::forward<T>(held)));
+}
 
-// A list's or report's rows are being freed for good (its window has gone,
-// so no reload takes the memory again): from now until the watcher's next
-// look what comes free at the top of any heap goes back at once, a loader's
-// heap among them, and once the heap has settled the rest of the free memory
-// goes back too, however little it is. GUI thread; cheap.
-void GiveBackFreedMemory();
-
-// How many times GiveBackFreedMemory was called.
-int HeapGiveBacksAsked();
-
-// How many more looks the watcher takes before it sleeps (0: asleep).
-int HeapLooksLeft();
+// How many hand-overs ReleaseAside has had; waits until all of them so far
+// were destroyed (tests and benchmarks).
+int ReleasesAsked();
+void WaitForReleases();
 
 } // namespace qb

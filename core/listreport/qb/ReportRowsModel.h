@@ -3,8 +3,12 @@
 // and formatted, under fixed column captions. Each column header carries the
 // column's copy width (ColumnTagRole, read by ListViewToText); a width not
 // set yet counts as 0. Received rows are shown as the view fetches them.
+#include "qb/MemoryPool.h"
+
 #include <QAbstractTableModel>
 #include <QStringList>
+#include <deque>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -14,12 +18,12 @@ class ReportRowsModel : public QAbstractTableModel {
     Q_OBJECT
 public:
     explicit ReportRowsModel(QStringList captions, QObject* parent = nullptr);
-    ~ReportRowsModel() override; // its rows go back to the system (GiveBackFreedMemory)
+    ~ReportRowsModel() override; // its rows go back to the system off this thread (ReleaseAside)
 
     void clear();
     void appendRow(QStringList cells); // missing cells are empty
     void removeRow(int row);
-    int receivedCount() const { return int(rows_.size()); }
+    int receivedCount() const { return int(store_->rows.size()); }
     QString text(int row, int column) const; // of every received row
     void setText(int row, int column, const QString& text);
 
@@ -54,9 +58,19 @@ public:
     void fetchMore(const QModelIndex& parent = {}) override;
 
 private:
+    // The texts live in the model's pool, UTF-16 as a QString holds them; a
+    // size below 0 is a null text.
+    struct Cell {
+        const char16_t* text;
+        qsizetype size;
+    };
     struct Row {
-        QStringList cells;
-        bool checked = false;
+        Cell* cells;
+        bool checked;
+    };
+    struct Store {
+        MemoryPool pool; // first: the rows go before it
+        std::deque<Row, PoolAllocator<Row>> rows{PoolAllocator<Row>(&pool)};
     };
     struct Column {
         QString caption;
@@ -64,9 +78,11 @@ private:
         Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
     };
     void showUpTo(int count);
+    Cell keep(const QString& text);
+    QString textOf(const Row& row, int column) const;
 
     std::vector<Column> columns_;
-    std::vector<Row> rows_;
+    std::unique_ptr<Store> store_ = std::make_unique<Store>();
     int shown_ = 0;
     bool checkable_ = false;
     bool editable_ = false;

@@ -68,8 +68,7 @@ class RowsModel : public TextRowsModel {
 public:
     // No columns given: every column of the rows, titled with its name.
     explicit RowsModel(QList<ListColumn> columns = {}, QObject* parent = nullptr);
-    // The rows it still holds go back to the system (GiveBackFreedMemory):
-    // clear() first keeps their memory for a reload.
+    // The rows it holds are freed off this thread (ReleaseAside), as at clear().
     ~RowsModel() override;
 
     // Rows: appended batches are received; shown as the view fetches them.
@@ -111,6 +110,7 @@ protected:
 private:
     void resolveColumns();
     void showReceived(long upTo);
+    void releaseRows();
 
     QList<ListColumn> columns_;
     bool allColumns_;
@@ -139,6 +139,7 @@ public:
     // Any other table model, its display text given by `text` (row, column).
     RowsSortProxy(QAbstractItemModel* source, std::function<QString(int, int)> text,
                   QObject* parent = nullptr);
+    ~RowsSortProxy() override; // its order and keys are freed off this thread
     // Column -1: the model's own order.
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
     int sortColumn() const { return column_; }

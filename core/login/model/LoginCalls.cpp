@@ -36,10 +36,20 @@ QString LockedVersion(ado::Connection& cn) {
     return Trim(rs.field(QStringLiteral("UserValue")).text());
 }
 
-int32_t CheckAdminPassword(ado::Connection& cn, const QString& user, const QString& password) {
-    return returnValueOf(
-        cn, QStringLiteral("usp_GetPasswordAdmin"),
-        {{"@UserID", ado::adVarChar, 15, user}, {"@PassString", ado::adVarChar, 32, password}});
+int32_t CheckAdminPassword(ado::Connection& cn, const QString& user, const QString& password,
+                           QString* actingToken) {
+    ado::Command cmd = StoredProcedure(cn, QStringLiteral("usp_GetPasswordAdmin"));
+    cmd.addParameter(QStringLiteral("@UserID"), ado::adVarChar, ado::adParamInput, 15, user);
+    cmd.addParameter(QStringLiteral("@PassString"), ado::adVarChar, ado::adParamInput, 32,
+                     password);
+    cmd.addParameter(QStringLiteral("@ActingToken"), ado::adVarChar, ado::adParamOutput, 64);
+    cmd.execute(nullptr, ado::adExecuteNoRecords);
+    const int32_t result = qb::ReturnValueOf(cmd);
+    if (actingToken) {
+        const QVariant token = cmd.parameter(QStringLiteral("@ActingToken")).value();
+        *actingToken = token.isNull() ? QString() : token.toString();
+    }
+    return result;
 }
 
 int32_t ChangeAdminPassword(ado::Connection& cn, const QString& user, const QString& newPassword) {

@@ -45,7 +45,7 @@ Outcome<LoginCheck> CheckLogin(const Access& access, const QString& runningVersi
     }
     ado::Connection current = access.open(Db::Current);
     try {
-        check.result = CheckAdminPassword(current, user, password);
+        check.result = CheckAdminPassword(current, user, password, &check.actingToken);
         if (!AdmitsToPrivilegeCheck(check.result))
             return Outcome<LoginCheck>::Done(check);
         current.setCommandTimeout(UAPerms::kCommandTimeout);

@@ -123,8 +123,12 @@ void frmLogin::TakeLoginCheck(const login::LoginCheck& check) {
     case 0:
         if (!CheckPrivileges(check))
             return;
-        Admit(true);
-        login::ShowMainWindow(session_);
+        // The trader list is the longest read of the main window's load: it
+        // starts first, before the window is made and the name is saved.
+        Admit(true, check.actingToken, [this] {
+            StartLoadingTraderList(session_, Administrators::Skip);
+            login::ShowMainWindow(session_);
+        });
         Unload();
         break;
     case 1:
@@ -137,7 +141,7 @@ void frmLogin::TakeLoginCheck(const login::LoginCheck& check) {
             MsgBox(QStringLiteral("Your password will expire in ") + QString::number(result) +
                        QStringLiteral(" days.  Would you like to change your password now?"),
                    vbYesNo, kLogin);
-        Admit(true);
+        Admit(true, check.actingToken);
         if (answer == vbYes)
             forms::Load<frmChangePassword>(session_).show();
         else
@@ -157,7 +161,7 @@ void frmLogin::TakeLoginCheck(const login::LoginCheck& check) {
                              : QString()) +
                    kForcedChangeText,
                vbOKOnly, kLogin);
-        Admit(false);
+        Admit(false, check.actingToken);
         forms::Load<frmChangePassword>(session_).show();
         Unload();
         break;
@@ -168,11 +172,15 @@ void frmLogin::TakeLoginCheck(const login::LoginCheck& check) {
     }
 }
 
-void frmLogin::Admit(bool accepted) {
+void frmLogin::Admit(bool accepted, const QString& actingToken,
+                     const std::function<void()>& beforeSaving) {
     session_.sAdminUser = Trim(txtUser->text());
-    WriteUserSetting(kLastAdministrator, session_.sAdminUser);
+    session_.SetActingToken(actingToken);
     if (accepted)
         session_.bLoginAccepted = true;
+    if (beforeSaving)
+        beforeSaving();
+    WriteUserSetting(kLastAdministrator, session_.sAdminUser);
 }
 
 bool frmLogin::CheckPrivileges(const login::LoginCheck& check) {

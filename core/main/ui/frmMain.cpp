@@ -329,7 +329,8 @@ bool frmMain::Form_Load() {
     // The trader list, which may hold a hundred thousand ids, loads beside
     // the rest from the start: the windows that need it wait for it.
     CallShowingError([&] {
-        StartLoadingTraderList(session_, Administrators::Skip); // read with the load
+        if (!TraderListLoading(session_)) // the login may have started it already
+            StartLoadingTraderList(session_, Administrators::Skip); // read with the load
     });
     work_->start(
         {},
@@ -338,9 +339,10 @@ bool frmMain::Form_Load() {
         },
         [this](const Outcome<MainWindowLoad>& load) {
             // The window's first paint, and whatever else waits, goes first.
+            // A load cancelled (the program ends meanwhile) leaves nothing to take.
             if (load.isDone())
                 async::AfterPendingEvents(this, [this, load] { TakeLoad(load); });
-            else
+            else if (load.isFailed())
                 FailLoad(load.failure());
         });
     return true;
@@ -494,8 +496,8 @@ QString runningWorkQuestion(QStringList running) {
 }
 } // namespace
 
-// Yes waits, No stops, Cancel stays: a save confirmed is never dropped
-// without a word.
+// Wait, Stop or Cancel (stay): a save confirmed is never dropped without a
+// word.
 bool frmMain::ReadyToEnd() {
     if (endConfirmed_)
         return true;
@@ -504,7 +506,8 @@ bool frmMain::ReadyToEnd() {
     const QStringList running = async::Unfinished();
     if (running.isEmpty())
         return endConfirmed_ = true;
-    switch (MsgBox(runningWorkQuestion(running), vbYesNoCancel + vbQuestion)) {
+    switch (MsgBox(runningWorkQuestion(running), vbYesNoCancel + vbQuestion, {},
+                   {QStringLiteral("Wait"), QStringLiteral("Stop"), QStringLiteral("Cancel")})) {
     case vbYes:
         waitingToEnd_ = true;
         EndOnceWorkHasEnded();

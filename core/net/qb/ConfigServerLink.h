@@ -13,6 +13,8 @@
 
 namespace qb {
 
+class ConfigLinkAttempt;
+
 inline constexpr quint16 kConfigServerPort = 17778;
 inline constexpr int kConfigReconnectInterval = 5000; // ms, tmrConnect
 // Registry value ConfigAuditExemptHosts of the console's section: hosts whose
@@ -93,12 +95,16 @@ public:
 private:
     struct Link {
         QString host;
-        QPointer<QTcpSocket> socket;
+        QPointer<QTcpSocket> socket;         // the connection, once made
+        QPointer<ConfigLinkAttempt> attempt; // the connection being made
     };
 
     void onConnected(const QString& host);
-    void onError(const QString& host, QTcpSocket* socket, QAbstractSocket::SocketError error);
-    void connectLink(const Link& link);
+    void onError(const QString& host, QAbstractSocket::SocketError error);
+    // One connect to the host: the socket takes the connection once it is made.
+    void connectLink(Link& link);
+    void attemptEnded(const QString& host, int descriptor, QAbstractSocket::SocketError error);
+    static bool attempting(const Link& link);
     void PassOnlyWhenNeeded();
     // One text's turn at a link: the socket it went out on (null: not
     // linked) and the host's count of connections at the write.
@@ -117,6 +123,8 @@ private:
     QTimer tmrConnect;
     QElapsedTimer sincePass_; // the passes fall every interval from the last one's end
     bool active_ = false;
+    QHash<QString, int>
+        turns_; // host -> attempts so far (a name with several addresses tries each in turn)
 };
 
 } // namespace qb

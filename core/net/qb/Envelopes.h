@@ -8,8 +8,10 @@ namespace qb {
 // The texts the console sends to the configuration servers and on the two
 // broadcast channels. "|" and "@" frame them; a recipient id may hold neither,
 // a body no "@", and the code and arguments of the update channel neither.
-// A text that breaks these rules is refused with a RuntimeError (5) rather
-// than sent, since it would read as another message at the receiver.
+// The builders of MessageKinds.h check every field first and refuse it as
+// an outcome; a text that still breaks these rules here raises a
+// RuntimeError (5) rather than being sent, since it would read as another
+// message at the receiver.
 
 // Each id followed by "|", then the body, then "@":  T1|T2|%LO|1@
 QString RecipientListEnvelope(const QStringList& recipients, const QString& body);

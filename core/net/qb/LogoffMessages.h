@@ -1,6 +1,8 @@
 #pragma once
 // What a log-off sends: the account editor's log-off of its trader and the
 // log-off window's, for one front end (0: every front end).
+#include "qb/Outcome.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -17,12 +19,12 @@ struct LogoffTexts {
 
 // One trader: id@|LO@| on the update channel, id|%LO|fe|id@ on the admin
 // channel and to the configuration servers. The id is trimmed; an empty one,
-// or one holding a character that frames the messages, raises a RuntimeError:
+// or one holding what frames the messages (MessageKinds.h), is refused:
 // nothing may go out without its recipient.
-LogoffTexts TraderLogoffTexts(const QString& traderId, int frontEndCode = 0);
+Outcome<LogoffTexts> TraderLogoffTexts(const QString& traderId, int frontEndCode = 0);
 
 // Several traders in one set: T1@T2@|LO@| , T1|T2|%LO|fe@ and, to the
 // configuration servers, T1|%LO|fe|T1@T2|%LO|fe|T2@ .
-LogoffTexts GroupLogoffTexts(const QStringList& traderIds, int frontEndCode);
+Outcome<LogoffTexts> GroupLogoffTexts(const QStringList& traderIds, int frontEndCode);
 
 } // namespace qb::logoff

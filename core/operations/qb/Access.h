@@ -22,6 +22,7 @@ struct Access {
     QString webDB;
     QString adminUser;
     QString localIP;
+    QString actingToken; // presented on the sessions of the current database
 
     static Access Of(const Session& session);
 
@@ -34,6 +35,9 @@ struct Access {
     // own connection made like a given one (a background query, a list
     // report's load): it is never opened here.
     ado::Connection like(Db which) const;
+    // Sets up a connection to present the acting administrator's token
+    // (for the current database), as open() and like() do.
+    void present(ado::Connection& cn, Db which) const;
 };
 
 } // namespace qb

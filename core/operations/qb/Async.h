@@ -136,13 +136,19 @@ void Track(const ado::Connection& connection);
 // work a window waits on that is no operation of its own.
 std::shared_ptr<void> Awaiting();
 // The same for work in steps that is described for the administrator ("A
-// save for ALICE"): Unfinished names it while the ticket is kept.
-std::shared_ptr<void> Awaiting(const QString& description);
+// save for ALICE"): Unfinished names it while the ticket is kept. A cancel
+// (CancelUnfinished) ends it at once, whether the ticket is kept or not, and
+// calls `cancel`, on the canceller's thread, to stop the steps.
+std::shared_ptr<void> Awaiting(const QString& description, std::function<void()> cancel = {});
 // Runs `then` on the calling thread once the events pending now have run
 // (the loop has looked at its sockets and timers since), and those pending
 // then as often as `passes` asks, unless `context` is gone by then. Counts
 // as running meanwhile.
 void AfterPendingEvents(QObject* context, std::function<void()> then, int passes = 1);
+// Opens sessions ahead (ado::OpenSessionsAhead) as work of the runner: its
+// handle and StopAll stop an opening that waits on a host, so the program's
+// end never waits out a connect timeout. Counts as running for no one.
+Handle OpenSessionsAhead(const QString& connectionString, int count = 1);
 // True when no operation is running, no outcome waits to be delivered and
 // no Awaiting ticket is kept.
 bool Idle();

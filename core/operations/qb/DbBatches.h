@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace qb {
@@ -19,6 +20,11 @@ public:
     ado::Batch& on(Db which);
     // Runs each database's batch, in the order they were first asked for.
     void run();
+    // The same, for reads that decide whether a write follows: a batch in
+    // which a read failed leaves the batches after it unrun (a server that
+    // went silent is waited for once), and its first failure comes back.
+    // Nothing comes back when every batch ran.
+    std::optional<DbFailure> runStoppingAtFailure();
 
 private:
     struct Entry {

@@ -43,6 +43,14 @@ private:
     ado::Connection& cn_;
 };
 
+// The id of the transaction open on the batch's connection, read with the
+// batch's calls: asked about afterwards, from another connection, when the
+// link was lost on the way to its commit.
+ado::Deferred<QString> TransactionId(ado::Batch& batch);
+// Whether that transaction committed, read on a connection of the same
+// database; one the server still ends is waited for a moment.
+bool TransactionCommitted(ado::Connection& cn, const QString& id);
+
 // The box of a web permissions database that could not be opened.
 void ShowWebDBOpenError(int32_t number, const QString& description);
 

@@ -49,6 +49,9 @@ struct MessageBoxRequest {
     QString text; // line breaks are CR LF
     int style = vbOKOnly;
     QString title; // never empty here: MsgBox fills in the program's title
+    // The buttons' captions in their order, where a box names them by what
+    // they do; empty: the standard captions of its answers.
+    QStringList captions;
 
     int buttons() const { return style & 0x0F; }
     int icon() const { return style & 0x70; }
@@ -128,6 +131,9 @@ void WhenNoBoxIsOpen(QObject* context, std::function<void()> step);
 
 // The console's own calls.
 int MsgBox(const QString& prompt, int style = vbOKOnly, const QString& title = {});
+// A box whose buttons say what they do ("Wait", "Stop", "Cancel"): one
+// caption per answer of the style's buttons, in their order.
+int MsgBox(const QString& prompt, int style, const QString& title, const QStringList& captions);
 // A modal input box: the typed text after OK, the empty text after Cancel.
 QString InputBox(const QString& prompt, const QString& title = {}, const QString& defaultText = {});
 void Beep();

@@ -56,6 +56,9 @@ struct OfficeRecord {
     QString BrSeq;
 };
 
+// The setting by which a session of the current database presents the token.
+inline constexpr char kActingTokenSetting[] = "qb.acting_token";
+
 class Session {
 public:
     Session();
@@ -86,6 +89,11 @@ public:
 
     // ---- the administrator and his rights
     QString sAdminUser;
+    // What tells the trading database who acts: minted by his password check,
+    // presented on every session of the current database, ended at the
+    // main window's unload. Never shown or stored.
+    QString sActingToken;
+    void SetActingToken(const QString& token);
     bool bLoginAccepted = false;
     QString sLocalIP;
     int16_t iUserListMode = 0;

@@ -3,7 +3,9 @@
 -- One audit record. The time comes as the workstation's local time,
 -- "MM/DD/YYYY HH:MM:SS"; the record keeps the server's own time of the
 -- insert beside it. The only way records are added: it runs with its
--- owner's rights, the console's role may not insert them itself.
+-- owner's rights, the console's role may not insert them itself. It refuses
+-- what cannot be true: a code tblAuditCode does not name, a time further
+-- than a day from the server's clock (time zones apart stay within it).
 create function usp_INStblAudit(
     auditSource varchar(3),
     "Date" varchar(20),
@@ -13,10 +15,20 @@ create function usp_INStblAudit(
     IP varchar(16),
     out return_value integer)
 language plpgsql security definer set search_path = public, pg_temp as $$
+declare
+    stamp timestamp := to_timestamp("Date", 'MM/DD/YYYY HH24:MI:SS')::timestamp;
 begin
+    if not exists (select 1 from tblAuditCode c where c.auditCode = Code) then
+        raise exception 'Unknown audit code %', coalesce(Code::text, '(null)')
+            using errcode = '22023';
+    end if;
+    if stamp is null or stamp not between localtimestamp - interval '1 day'
+                                      and localtimestamp + interval '1 day' then
+        raise exception 'The audit time % is more than a day from the server''s clock',
+            coalesce("Date", '(null)') using errcode = '22008';
+    end if;
     insert into tblAudit (auditDate, auditSource, auditMachine, auditUser, auditCode, auditDetails)
-    values (to_timestamp("Date", 'MM/DD/YYYY HH24:MI:SS')::timestamp, auditSource, IP, "User",
-            Code, Details);
+    values (stamp, auditSource, IP, "User", Code, Details);
     return_value := 0;
 end $$;
 

@@ -9,7 +9,8 @@ create table UA_PasswordPolicy (
     MaxFailedLogins integer  not null default 5 check (MaxFailedLogins > 0),
     MinLength       integer  not null default 6 check (MinLength between 1 and 32),
     MinGroups       integer  not null default 3 check (MinGroups between 0 and 4),
-    HashCost        integer  not null default 8 check (HashCost between 4 and 16)
+    HashCost        integer  not null default 8 check (HashCost between 4 and 16),
+    ActingIdleHours integer  not null default 24 check (ActingIdleHours > 0) -- a token unused this long ends
 );
 insert into UA_PasswordPolicy (PolicyID) values (1);
 

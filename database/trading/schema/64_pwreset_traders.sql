@@ -41,6 +41,8 @@ declare
     current_hash text;
     own boolean := coalesce(isAdminReset, 0) = 0;
 begin
+    -- The console resets, with the right of the account editor's password box.
+    perform ua_require_right(array['frmUserMgmt.txtPassword']);
     select u.TraderID into trader from tblUser u where u.TraderID = btrim(UserID)::qb_id;
     if trader is null then
         return_value := -1;

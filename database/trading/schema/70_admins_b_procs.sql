@@ -35,7 +35,7 @@ end $$;
 
 -- Changes an administrator. An empty password leaves the stored one as it is;
 -- another one is set as an administrator's reset (with its owner's rights,
--- as the new administrator's).
+-- as the new administrator's), which needs the right a reset needs.
 create function UAD_UPDtblAdministrator_V3(
     p_login varchar(15), p_name varchar(45), p_privilege integer, p_isFirm varchar(1),
     p_type integer, p_password varchar(32), p_frontEnds varchar(500), p_billable varchar(1))
@@ -49,6 +49,9 @@ begin
      where a.adminUser = p_login;
     if not found then
         raise exception 'No administrator %', p_login using errcode = 'P0002';
+    end if;
+    if coalesce(p_password, '') <> '' then
+        perform ua_require_right(array['frmAdminUser.cmdChangePassword']);
     end if;
     if coalesce(p_password, '') <> '' and ua_set_admin_password(p_login, p_password, 1) <> 0 then
         raise exception 'The password does not meet the password rules' using errcode = '22023';

@@ -31,16 +31,20 @@ grant insert on tblAdjustFees, tblCommissionDiscount, tblIPO, tblOffices, tblSto
 grant update on tblFrontEndSessions to qb_console;
 grant delete on tblAdministrator to qb_console;
 
-revoke all on UA_AdminPassword, tblTraderPassword, tblGateway from qb_console;
+revoke all on UA_AdminPassword, tblTraderPassword, tblGateway, UA_ActingToken, UA_ActingCheck
+    from qb_console;
 grant select (MasterId) on tblGateway to qb_console;
 
 -- The procedures of the console that run with their owner's rights: each
 -- checks its own rules before it touches what the role may not. The helpers
 -- they call (ua_check_admin_password, ua_set_admin_password,
--- ua_store_trader_password) are no one else's to run.
+-- ua_store_trader_password, and those that find the acting administrator,
+-- check his rights and record the changes: ua_acting_admin,
+-- ua_require_right, ua_admin_audit, ...) are no one else's to run.
 grant execute on function usp_INStblAudit,
                           usp_GetPasswordAdmin,
                           usp_UPDPasswordAdmin,
+                          UA_EndActing,
                           usp_UPDPasswordTrader,
                           UAD_INStblAdministrator_V4,
                           UAD_UPDtblAdministrator_V3,

@@ -145,6 +145,12 @@ void ClosePooledSessions();
 // them for the opens that follow, however late they come, so that those need
 // no new server session. Failures are left to those opens.
 void OpenSessionsAhead(const QString& connectionString, int count = 1);
+// The same work on the calling thread, for a runner that tracks it:
+// `beforeOpen` gets each connection before it opens (to take its cancel
+// token, which then stops the opening too).
+class Connection;
+void OpenSessionsAheadHere(const QString& connectionString, int count,
+                           const std::function<void(const Connection&)>& beforeOpen);
 
 // The errors of the last failure on this thread, on whichever connection it
 // was (as that connection's errors() listed them when it failed).

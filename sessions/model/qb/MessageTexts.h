@@ -1,5 +1,6 @@
 #pragma once
 // The texts of an administrator message and of a server change.
+#include "qb/MessageKinds.h"
 #include "qb/Outcome.h"
 
 #include <QList>
@@ -15,14 +16,11 @@ inline constexpr int kWholeSendLimit = 5000;
 // ...longer ones in chunks that close once their ids pass this length.
 inline constexpr int kChunkLimit = 4000;
 
-// The one text of a send, in its two forms: legacy on the update channel
-// (T1@T2@|SM@Hello@|), current on the admin channel and to the configuration
-// servers (T1|T2|%SM|Hello@).
-struct AdminTexts {
-    QString legacy;
-    QString current;
-};
-AdminTexts AdminTextMessage(const QStringList& ids, const QString& text);
+// The texts of a send and of a server change are built by MessageKinds.h.
+using qb::AdminTextMessage;
+using qb::AdminTexts;
+using qb::ServerChangeCode;
+using qb::ServerKind;
 
 // Each id followed by "@", then "|".
 QString LegacyRecipientPart(const QStringList& ids);
@@ -41,22 +39,14 @@ QString NotReachedText(const QStringList& notReached);
 // The box after a server change that did not reach every configuration server.
 QString ServerChangeNotReachedText(const QStringList& notReached);
 
-// "|", "@" or "%" would make a message read as another one at the receiver.
+// The messages window keeps "|", "@" and "%" out of its common messages,
+// typed or pasted.
 bool HoldsReservedCharacter(const QString& text);
 inline constexpr const char* kReservedCharacterRefusal = "A message may not contain |, @ or %.";
 
-// The front ends read a message in the console's code page; a character
-// outside it would arrive as another one. The refusal naming the first such
-// character, or empty when the text can be sent as it is.
-QString UnsendableCharacterRefusal(const QString& text);
 // The text of a message to a host's users or to the report's traders:
-// refused (in a box titled "Invalid Message") when it holds "|" or "@",
-// which frame the texts the front ends read, or a character they cannot
-// receive.
+// refused (in a box titled "Invalid Message") when a message may not carry
+// it (CheckMessageText).
 Outcome<> CheckHostMessageText(const QString& text);
-
-// The server kinds of a change on the fly and their codes.
-enum class ServerKind { None, QuoteServer, Executor, ChartServer };
-QString ServerChangeCode(ServerKind kind); // "%QC|", "%XC|", "%CC|"; empty for None
 
 } // namespace qb::messages

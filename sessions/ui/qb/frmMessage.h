@@ -95,7 +95,7 @@ private:
     static void SendChunks(Session& session, const Window& window, const SendOrigin& origin,
                            ChunkRun run);
     static void SendFailed(Session& session, const SendOrigin& origin, const ChunkRun& run,
-                           const DbFailure& failure);
+                           const std::function<void()>& tell);
     static void SendDone(Session& session, const Window& window, const SendOrigin& origin,
                          const ChunkRun& run);
 

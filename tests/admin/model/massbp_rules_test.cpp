@@ -27,7 +27,10 @@ TEST(MassBPRules, BalancesLinesAndTexts) {
 }
 
 TEST(MassBPRules, PastedLinesAreCheckedInOrderBeforeAnythingIsAsked) {
-    const auto isTrader = [](const QString& id) { return id == "ABC" || id == "DEF"; };
+    // "A|B" stands for an id the database holds that the servers could not be told.
+    const auto isTrader = [](const QString& id) {
+        return id == "ABC" || id == "DEF" || id == "A|B";
+    };
     const auto read = [&](const QString& pasted) {
         return ReadPastedUpdate(SplitPasted(pasted), isTrader);
     };
@@ -52,6 +55,9 @@ TEST(MassBPRules, PastedLinesAreCheckedInOrderBeforeAnythingIsAsked) {
          "Error", PastedLines},
         {"ABC\t5 000\r\nzzz\t1\r\n", "Invalid balance!\r\nLine: 1\r\nData: 5 000", qb::vbCritical,
          "Error", PastedLines},
+        {"ABC\t5\r\na|b\t1\r\n",
+         "Line 2: The trader id cannot contain \"|\": it separates the fields of a message.",
+         qb::vbCritical, "Error", PastedLines},
         {QString("ABC\t") + QString(2999, '1') + "\r\nDEF\t1\r\n",
          "Too many lines for one update: the trader ids and the buying powers may each take at "
          "most 3000 characters. Please update them in parts.",

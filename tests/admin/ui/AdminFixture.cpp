@@ -50,6 +50,7 @@ void AdminTest::SetUp() {
         insert into UA2_UserObject (UserID, ObjectID, Rights)
             select 'OPS', ObjectID, 'F' from UA2_Object where ObjectName = 'g1';
     )");
+    actAs("ADMIN", kAdminRights);
     qbtest::LoadLists(qbtest::TestSession(), {qbtest::List::Offices, qbtest::List::Firms});
     forms::Register<frmAdminUser>(qbtest::TestSession());
 }

@@ -300,20 +300,20 @@ TEST_F(AuditTest, AFailedQueryShowsTheErrorBoxAndLeavesTheOutputEmpty) {
 
 } // namespace
 
-// A second Get Details keeps the memory of the records it replaces for the
-// records it reads; the records shown go back to the system when the window
-// closes.
-TEST_F(AuditTest, ARepeatedGetDetailsKeepsTheMemoryAndClosingGivesItBack) {
+// The records a second Get Details replaces, and those shown when the
+// window closes, are freed off the interface thread.
+TEST_F(AuditTest, ReplacedAndClosedRecordsAreFreedOffTheInterfaceThread) {
     getDetails();
     QPointer<RowsModel> first = window->rtfDetail->records();
-    const int asked = HeapGiveBacksAsked();
+    const int asked = ReleasesAsked();
     getDetails();
     EXPECT_TRUE(first.isNull());
     EXPECT_EQ(shown(), kToday);
-    EXPECT_EQ(HeapGiveBacksAsked(), asked);
+    const int replaced = ReleasesAsked();
+    EXPECT_GT(replaced, asked);
 
     QPointer<RowsModel> second = window->rtfDetail->records();
     window.reset();
     EXPECT_TRUE(second.isNull());
-    EXPECT_EQ(HeapGiveBacksAsked(), asked + 1);
+    EXPECT_GT(ReleasesAsked(), replaced);
 }

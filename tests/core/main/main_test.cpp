@@ -676,6 +676,8 @@ protected:
         dialogs.expect("A save for ALICE is still running: wait for it or stop it?",
                        stop ? vbNo : vbYes);
         QTest::mouseClick(window.cmdExit, Qt::LeftButton);
+        EXPECT_EQ(dialogs.boxes().back().captions, (QStringList{"Wait", "Stop", "Cancel"}));
+        EXPECT_EQ(dialogs.boxes().back().buttons(), vbYesNoCancel);
         if (stop) {
             EXPECT_EQ(ends_, 1);
             ASSERT_TRUE(qbtest::WaitForOperations());

@@ -305,6 +305,24 @@ TEST(ConfigServerLink, AnExemptHostIsNeverAuditedButStillRetried) {
     EXPECT_TRUE(r.settled(0, QAbstractSocket::ConnectedState));
 }
 
+// Each pass makes one connect for a closed link, to the host's one address:
+// a server that drops every connection sees one more per pass, no more.
+TEST(ConfigServerLink, APassConnectsAClosedLinkOnce) {
+    TcpListener server;
+    RecordingLinks r;
+    r.links.ConnectConfigServers(server.address());
+    for (int pass = 0; pass < 3; ++pass) {
+        ASSERT_TRUE(r.settled(0, QAbstractSocket::ConnectedState));
+        server.resetConnections();
+        ASSERT_TRUE(r.settled(0, QAbstractSocket::UnconnectedState));
+        r.links.ReconnectPass();
+    }
+    ASSERT_TRUE(r.settled(0, QAbstractSocket::ConnectedState));
+    ASSERT_TRUE(server.waitForProbeConnection());
+    EXPECT_EQ(server.connectionCount(), 4);
+    EXPECT_TRUE(r.audits.empty()) << "a dropped connection is not a refusal";
+}
+
 TEST(ConfigServerLink, APassRelinksAServerThatClosedAndLeavesLiveLinksAlone) {
     TcpListener steady, flaky;
     RecordingLinks r;

@@ -72,6 +72,7 @@ void ResetSharedState() {
     TestSession().cnBackup = ado::Connection();
     TestSession().cnHistoric = ado::Connection();
     TestSession().sAdminUser.clear();
+    TestSession().sActingToken.clear();
     TestSession().sLocalIP.clear();
     TestSession().aOffices.clear();
     TestSession().aFirms.clear();
@@ -100,6 +101,16 @@ void CoreDbTest::TearDown() {
     }
     ResetSharedState();
     qbtest::DatabaseTest::TearDown();
+}
+
+void CoreDbTest::actAs(const QString& login, const QStringList& rights) {
+    for (const QString& right : rights)
+        db().exec("insert into UA2_UserObject (UserID, ObjectID, Rights) "
+                  "select ?, ObjectID, 'F' from UA2_Object "
+                  "where Application = 'User Admin' and FormName || '.' || ObjectName = ? "
+                  "on conflict do nothing",
+                  {login, right});
+    TestSession().SetActingToken(db().actingToken(login));
 }
 
 QString CoreDbTest::errorBoxText(int32_t number, const QString& description,

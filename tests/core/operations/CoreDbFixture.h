@@ -42,6 +42,12 @@ protected:
     // ADMIN seeing NYC01 and CHI01, OTHER seeing DAL01, and the firms QBTR and
     // VOZR.
     void seedTwoAdministrators();
+    // The administrator acts on the console's sessions, as his login makes
+    // him, holding the rights named ("form.object") besides his own.
+    void actAs(const QString& login, const QStringList& rights = {});
+    // The rights of the administrators screen and of its password reset.
+    static inline const QStringList kAdminRights{"frmMain.cmdAdmin",
+                                                 "frmAdminUser.cmdChangePassword"};
     // Points the registry stand-in at an empty folder of this test's own.
     void usePrivateRegistry();
 

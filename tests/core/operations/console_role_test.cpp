@@ -44,6 +44,12 @@ protected:
         ado::Recordset rs = db().ownerConnect().execute(sql);
         return rs.eof() || rs.field(0).isNull() ? QString() : rs.field(0).text();
     }
+    // ADMIN (of seedOffices) holds every right and acts on the test's connection.
+    void actAsAdmin() {
+        db().exec("insert into UA2_UserObject (UserID, ObjectID, Rights) "
+                  "select 'ADMIN', ObjectID, 'F' from UA2_PrivilegeObject on conflict do nothing");
+        db().actAs(cn(), "ADMIN");
+    }
     int call(const QString& procedure, const QList<std::pair<QString, QVariant>>& inputs) {
         ado::Command cmd(cn());
         cmd.setCommandText(procedure);
@@ -66,26 +72,31 @@ TEST_F(ConsoleRoleTest, TheConsoleIsNoSuperuser) {
 }
 
 // Records come only through the audit writer, which keeps the server's own
-// time of each insert beside the time its caller gives: a record dated in
-// the past by its writer still shows when it was written.
+// time of each insert beside the time its caller gives: a record dated hours
+// back by its writer still shows when it was written; one dated years back
+// is refused.
 TEST_F(ConsoleRoleTest, TheAuditTrailIsAddedToOnlyByItsWriterAndNeverChanged) {
     const QString before = asOwner("select clock_timestamp()::text");
     InsertAudit(TestSession().cnCurrent, TestSession().sAdminUser, TestSession().sLocalIP,
                 AuditTraderChange, "T1, Order Capacity = P\r\n");
-    ado::Command writer(cn());
-    writer.setCommandText("usp_INStblAudit");
-    writer.setCommandType(ado::adCmdStoredProc);
-    for (const auto& [name, value] :
-         QList<std::pair<QString, QVariant>>{{"@auditSource", "ADM"},
-                                             {"@Date", "01/01/2001 00:00:00"},
-                                             {"@User", "OPS"},
-                                             {"@Code", 10},
-                                             {"@Details", "back-dated"},
-                                             {"@IP", "10.1.1.1"}})
-        writer.addParameter(name,
-                            value.typeId() == QMetaType::Int ? ado::adInteger : ado::adVarChar,
-                            ado::adParamInput, 3000, value);
-    writer.execute(nullptr, ado::adExecuteNoRecords);
+    const auto write = [&](const QString& date) {
+        ado::Command writer(cn());
+        writer.setCommandText("usp_INStblAudit");
+        writer.setCommandType(ado::adCmdStoredProc);
+        for (const auto& [name, value] :
+             QList<std::pair<QString, QVariant>>{{"@auditSource", "ADM"},
+                                                 {"@Date", date},
+                                                 {"@User", "OPS"},
+                                                 {"@Code", 10},
+                                                 {"@Details", "back-dated"},
+                                                 {"@IP", "10.1.1.1"}})
+            writer.addParameter(name,
+                                value.typeId() == QMetaType::Int ? ado::adInteger : ado::adVarChar,
+                                ado::adParamInput, 3000, value);
+        writer.execute(nullptr, ado::adExecuteNoRecords);
+    };
+    write(scalar("select to_char(localtimestamp - interval '20 hours', 'MM/DD/YYYY HH24:MI:SS')"));
+    EXPECT_THROW(write("01/01/2001 00:00:00"), RuntimeError);
     const QString after = asOwner("select clock_timestamp()::text");
 
     for (const char* sql :
@@ -97,7 +108,7 @@ TEST_F(ConsoleRoleTest, TheAuditTrailIsAddedToOnlyByItsWriterAndNeverChanged) {
         EXPECT_TRUE(refused(sql)) << sql;
     EXPECT_EQ(
         column("select auditDetails || ' ' || auditUser || ' ' || "
-               "(auditDate < '2002-01-01')::text || ' ' || "
+               "(auditDate < localtimestamp - interval '19 hours')::text || ' ' || "
                "(auditWritten between ?::timestamptz and ?::timestamptz)::text "
                "from tblAudit order by auditID",
                {before, after}),
@@ -106,6 +117,7 @@ TEST_F(ConsoleRoleTest, TheAuditTrailIsAddedToOnlyByItsWriterAndNeverChanged) {
 
 TEST_F(ConsoleRoleTest, PasswordsAreSetAndCheckedInsideTheDatabaseAndNoHashIsRead) {
     seedOffices();
+    actAsAdmin();
     db().exec("insert into tblUser (TraderID, AccountCode) values ('T1', 'NYC01')");
     db().exec("select ua_set_admin_password('ADMIN', 'Good#pw1', 1, 0)");
 
@@ -153,6 +165,7 @@ TEST_F(ConsoleRoleTest, PasswordsAreSetAndCheckedInsideTheDatabaseAndNoHashIsRea
 // one, and each refuses what the reset refuses, with the reset's answers.
 TEST_F(ConsoleRoleTest, EveryProcedureThatStoresATradersPasswordKeepsTheResetsRules) {
     seedOffices();
+    actAsAdmin();
     db().exec("insert into tblUser (TraderID, AccountCode) values ('T1', 'NYC01')");
     db().exec("select usp_UPDPasswordTrader('T1', 'Kept#2026', 1::smallint)");
     const QString kept = "select ua_trader_password_matches('T1', 'Kept#2026')::text";
@@ -190,6 +203,7 @@ TEST_F(ConsoleRoleTest, EveryProcedureThatStoresATradersPasswordKeepsTheResetsRu
 // the console.
 TEST_F(ConsoleRoleTest, ThePasswordRulesAndTheAuditCodesAreReadOnly) {
     seedOffices();
+    actAsAdmin();
     db().exec("insert into tblUser (TraderID, AccountCode) values ('T1', 'NYC01')");
     for (const char* sql :
          {"update UA_PasswordPolicy set MinLength = 1, MinGroups = 1, MaxFailedLogins = 1000000",

@@ -163,3 +163,44 @@ TEST_F(RunnerCancelTest, AReplacedReadAndTheReadsOfAClosedWindowStopOnASilentSer
     first.proxy->release();
     second.proxy->release();
 }
+
+// Sessions opened ahead on a host that answers nothing are work of the
+// runner: a cancel (StopAll's, at the program's end) stops all of them at
+// once instead of waiting out a connect timeout for each.
+TEST_F(RunnerCancelTest, SessionsOpenedAheadOnASilentHostStopAtTheCancel) {
+    qbtest::HoldingProxy proxy(db().cluster());
+    proxy.hold();
+    const async::Handle opening = async::OpenSessionsAhead(proxy.route(db().connectionString()), 3);
+    ASSERT_TRUE(proxy.waitHolding());
+    EXPECT_TRUE(opening.running());
+    EXPECT_TRUE(async::Idle()); // nobody waits on it
+    QElapsedTimer clock;
+    clock.start();
+    opening.cancel();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !opening.running(); }, 10000));
+    EXPECT_EQ(opening.ended(), async::Ended::Cancelled);
+    EXPECT_LT(clock.elapsed(), 10000) << "the end of the program would wait on the host";
+    EXPECT_EQ(proxy.connections(), 1); // the other two were never tried
+    proxy.release();
+}
+
+// Exit's Stop ends a described wait of a window at once: it is no longer
+// named, its work is told to stop, and nothing keeps asking after it.
+TEST_F(RunnerCancelTest, StopEndsAWaitingTicketAtOnce) {
+    QWidget window;
+    auto* ok = new QPushButton(&window);
+    WindowWork work(&window);
+    int stops = 0;
+    auto steps = work.wait({ok}, QStringLiteral("A save for ALICE"), [&stops] { ++stops; });
+    EXPECT_EQ(async::Unfinished(), QStringList{"A save for ALICE"});
+    async::CancelUnfinished();
+    EXPECT_TRUE(async::Unfinished().isEmpty());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return stops == 1; }, 5000));
+    async::CancelUnfinished(); // ended: asked no more
+    QCoreApplication::processEvents();
+    EXPECT_EQ(stops, 1);
+    EXPECT_FALSE(ok->isEnabled()); // its steps give the controls back as they end
+    steps.reset();
+    EXPECT_TRUE(ok->isEnabled());
+    ASSERT_TRUE(qbtest::WaitForOperations());
+}

@@ -78,16 +78,22 @@ TEST_F(ServicesTest, ErrorBoxShowsNoStaleDatabaseErrorsOfAnEarlierFailure) {
 }
 
 TEST_F(ServicesTest, AuditRecordCarriesSourceDateUserCodeCutDetailsAndAddress) {
+    // A clock pinned for the date rules does not date the record.
     setFixedNow(QDateTime(QDate(2026, 3, 7), QTime(21, 5, 3)));
+    const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
     InsertAudit(TestSession().cnCurrent, "ADM1", "10.1.2.3", AuditLogin,
                 QString(3500, QLatin1Char('d')));
+    const QDateTime after = QDateTime::currentDateTime().addSecs(1);
     setFixedNow(std::nullopt);
 
     ado::Recordset rs = cn().execute(
         "select to_char(auditDate, 'MM/DD/YYYY HH24:MI:SS') as d, auditSource, auditMachine, "
         "auditUser, auditCode, length(auditDetails) as n from tblAudit");
     ASSERT_FALSE(rs.eof());
-    EXPECT_EQ(rs.field("d").text(), "03/07/2026 21:05:03");
+    const QDateTime stamp =
+        QDateTime::fromString(rs.field("d").text(), QStringLiteral("MM/dd/yyyy HH:mm:ss"));
+    EXPECT_TRUE(stamp >= before.addMSecs(-before.time().msec()) && stamp <= after)
+        << rs.field("d").text().toStdString();
     EXPECT_EQ(rs.field("auditSource").text(), "ADM");
     EXPECT_EQ(rs.field("auditMachine").text(), "10.1.2.3");
     EXPECT_EQ(rs.field("auditUser").text().trimmed(), "ADM1");
@@ -95,6 +101,7 @@ TEST_F(ServicesTest, AuditRecordCarriesSourceDateUserCodeCutDetailsAndAddress) {
     EXPECT_EQ(rs.field("n").toInt(), 2999);
 
     EXPECT_EQ(AuditDateText(QDateTime(QDate(2026, 3, 7), QTime(9, 5, 3))), "03/07/2026 09:05:03");
+    EXPECT_EQ(AuditDateText(QDateTime(QDate(2026, 3, 7), QTime(21, 5, 3))), "03/07/2026 21:05:03");
 }
 
 // One round trip for all, yet each record stands alone: one refused leaves

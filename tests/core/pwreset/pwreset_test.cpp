@@ -41,6 +41,7 @@ protected:
         db().exec("select ua_set_admin_password('SUPER', 'Super#2026', 1, 0)");
         grant("frmUserMgmt", "txtPassword");
         grant("frmAdminUser", "cmdChangePassword");
+        actAs("ADMIN");
         qbtest::LoadLists(TestSession(), {qbtest::List::Traders});
 
         // The openers' boxes: the administrators screen and a stand-in for

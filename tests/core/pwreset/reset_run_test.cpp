@@ -26,6 +26,7 @@ protected:
                   "select 'ADMIN', ObjectID, 'F' from UA2_Object where "
                   "(FormName, ObjectName) in (('frmUserMgmt', 'txtPassword'), "
                   "('frmAdminUser', 'cmdChangePassword'))");
+        actAs("ADMIN");
     }
     void TearDown() override {
         TestSession().sProductionDB.clear();

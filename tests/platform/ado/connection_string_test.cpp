@@ -1,4 +1,5 @@
 #include "ado/Ado.h"
+#include "ado/Encryption.h"
 
 #include <gtest/gtest.h>
 
@@ -35,18 +36,60 @@ TEST(ConnectionString, NamesIgnoreCaseAndSynonymsAndQuotesWork) {
 }
 
 TEST(ConnectionString, MalformedTextsAreRefused) {
-    for (const char* text : {"Provider=SQLOLEDB;garbage;Data Source=x", "=value",
-                             "Data Source=host,notaport", "Data Source=host,70000",
-                             "Password=\"open", "Password=\"a\"b;", "Connect Timeout=soon"}) {
+    for (const char* text :
+         {"Provider=SQLOLEDB;garbage;Data Source=x", "=value", "Data Source=host,notaport",
+          "Data Source=host,70000", "Password=\"open", "Password=\"a\"b;", "Connect Timeout=soon",
+          "Encrypt=perhaps", "Use Encryption for Data=1", "TrustServerCertificate=maybe",
+          "sslmode=secure", "Encrypt=yes;sslmode=prefer",
+          "Use Encryption for Data=True;sslmode=allow"}) {
         SCOPED_TRACE(text);
         try {
-            ConnectionString::parse(text);
+            ado::Encryption::of(ConnectionString::parse(text));
             ADD_FAILURE() << "accepted";
         } catch (const qb::RuntimeError& e) {
             EXPECT_EQ(e.number(), ado::err::BadInitString);
             EXPECT_TRUE(e.description().startsWith("Format of the initialization string"));
         }
     }
+}
+
+// The items that ask for encryption and for the server's certificate to be
+// checked become libpq's mode; nothing asked leaves libpq's default.
+TEST(ConnectionString, EncryptionItemsBecomeTheSslMode) {
+    const struct {
+        const char* items;
+        const char* mode;
+    } cases[] = {
+        {"", ""},
+        {"Encrypt=no", ""},
+        {"Encrypt=Optional;TrustServerCertificate=yes", ""},
+        {"Encrypt=yes", "verify-full"},
+        {"ENCRYPT = True ", "verify-full"},
+        {"Encrypt=Mandatory;TrustServerCertificate=no", "verify-full"},
+        {"Encrypt=strict", "verify-full"},
+        {"Encrypt=yes;TrustServerCertificate=yes", "require"},
+        {"Encrypt=true;Trust Server Certificate=True", "require"},
+        {"Use Encryption for Data=True", "verify-full"},
+        {"Use Encryption for Data=False", ""},
+        {"Encrypt=no;Use Encryption for Data=True", "verify-full"},
+        {"Use Encryption for Data=True;TrustServerCertificate=yes", "require"},
+        {"sslmode=disable", "disable"},
+        {"SSL Mode=Verify-CA", "verify-ca"},
+        {"Encrypt=yes;sslmode=verify-ca", "verify-ca"},
+        {"Encrypt=yes;TrustServerCertificate=yes;sslmode=require", "require"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.items);
+        const auto e = ado::Encryption::of(
+            ConnectionString::parse(QStringLiteral("Data Source=db1;") + c.items));
+        EXPECT_EQ(e.sslMode, c.mode);
+        EXPECT_EQ(e.sslRootCert, "");
+    }
+    auto rootOf = [](const char* text) {
+        return ado::Encryption::of(ConnectionString::parse(text)).sslRootCert;
+    };
+    EXPECT_EQ(rootOf("Encrypt=yes;sslrootcert= /etc/qb/root.crt "), "/etc/qb/root.crt");
+    EXPECT_EQ(rootOf("SSL Root Certificate=\"/a b/r.crt\""), "/a b/r.crt");
 }
 
 TEST(ConnectionString, KnowsItsProviders) {

@@ -7,7 +7,9 @@
 #include <QElapsedTimer>
 #include <future>
 #include <gtest/gtest.h>
+#include <memory>
 #include <thread>
+#include <vector>
 
 using namespace ado;
 
@@ -368,4 +370,47 @@ TEST_F(SilentServer, ATokenTakenBeforeTheOpenStopsAnOpeningTheServerDoesNotAnswe
         late.open();
         EXPECT_EQ(late.execute("select 1").field(0).toInt(), 1);
     }
+}
+
+// A cancel request to a server that does not answer holds only that
+// server's senders: nine such servers, each asked twice, do not keep the
+// cancel of a command on a tenth from going out.
+TEST_F(SilentServer, NineSilentServersDoNotStopTheCancelOfATenth) {
+    std::vector<std::unique_ptr<qbtest::HoldingProxy>> silent;
+    std::vector<Connection> links;
+    for (int i = 0; i < 9; ++i) {
+        silent.push_back(std::make_unique<qbtest::HoldingProxy>(db().cluster()));
+        Connection cn;
+        cn.open(silent.back()->route(db().connectionString()));
+        links.push_back(cn);
+    }
+    for (size_t i = 0; i < links.size(); ++i) {
+        silent[i]->hold();
+        links[i].cancelToken().send();
+        links[i].cancelToken().send();
+        ASSERT_TRUE(silent[i]->waitHolding());
+    }
+
+    Connection tenth = db().connect();
+    tenth.setCommandTimeout(0);
+    const int session = tenth.backendProcessId();
+    auto worker = std::async(
+        std::launch::async, [&] { return failure([&] { tenth.execute("select pg_sleep(60)"); }); });
+    Connection watcher = db().connect();
+    auto sleeping = [&] {
+        return watcher
+            .execute("select count(*) from pg_stat_activity where pid = ? and state = 'active'",
+                     {session})
+            .field(0)
+            .toInt();
+    };
+    for (int tries = 0; sleeping() == 0 && tries < 400; ++tries)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_EQ(sleeping(), 1);
+    tenth.cancelToken().send();
+    ASSERT_EQ(worker.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+    // No limit of its own: it ended at the cancel, which the provider reports so.
+    EXPECT_EQ(worker.get().description(), "Query timeout expired");
+    for (const auto& proxy : silent)
+        proxy->release();
 }

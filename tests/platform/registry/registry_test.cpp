@@ -22,8 +22,11 @@ std::string readFile(const std::string& path) {
 }
 
 void writeFile(const std::string& path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << text;
+    {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out << text;
+    }
+    ::chmod(path.c_str(), 0600); // as the registry writes its hives
 }
 
 std::vector<std::string> folderEntries(const std::string& folder) {
@@ -318,8 +321,6 @@ TEST_F(Registry, WritesAreAtomicAndPrivate) {
     struct stat before {};
     ASSERT_EQ(::stat(userFile().c_str(), &before), 0);
     EXPECT_EQ(before.st_mode & 0777, 0600u);
-    // A file someone made readable to others is replaced by a private one.
-    ::chmod(userFile().c_str(), 0644);
     ASSERT_EQ(setText(key, "ProductionDB", "Password=secret;"), ERROR_SUCCESS);
     struct stat after {};
     ASSERT_EQ(::stat(userFile().c_str(), &after), 0);
@@ -342,6 +343,64 @@ TEST_F(Registry, WritesAreAtomicAndPrivate) {
     EXPECT_EQ(readFile(userFile()), old);
     ::rmdir((userFile() + ".lock").c_str());
     EXPECT_EQ(setText(key, "ProductionDB", "changed"), ERROR_SUCCESS);
+    RegCloseKey(key);
+}
+
+// Settings others can read or change are refused until made private again;
+// the folder is kept the owner's, and the lock file is never a link.
+TEST_F(Registry, HiveOthersCanReachIsRefused) {
+    HKEY key = create(HKEY_CURRENT_USER, kSection);
+    ASSERT_EQ(setText(key, "ProductionDB", "Password=secret;"), ERROR_SUCCESS);
+    RegCloseKey(key);
+    const std::string written = readFile(userFile());
+    struct Case {
+        mode_t file, folder;
+    };
+    for (const Case c : {Case{0644, 0700}, Case{0640, 0700}, Case{0666, 0777}, Case{0602, 0755}}) {
+        SCOPED_TRACE(c.file);
+        ::chmod(folder().c_str(), c.folder);
+        ::chmod(userFile().c_str(), c.file);
+        HKEY k = nullptr;
+        EXPECT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, kSection, 0, KEY_READ, &k), ERROR_ACCESS_DENIED);
+        const std::string message = QbRegLastError();
+        EXPECT_NE(message.find("registry file " + userFile() +
+                               " can be read or changed by other "
+                               "users"),
+                  std::string::npos)
+            << message;
+        EXPECT_NE(message.find("chmod 600 " + userFile()), std::string::npos) << message;
+        HKEY machine = create(HKEY_LOCAL_MACHINE, "Software");
+        EXPECT_EQ(setText(machine, "x", "y"), ERROR_SUCCESS); // the other hive, private, works
+        RegCloseKey(machine);
+        EXPECT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, kSection, 0, nullptr, 0, KEY_ALL_ACCESS,
+                                 nullptr, &k, nullptr),
+                  ERROR_ACCESS_DENIED);
+        EXPECT_EQ(readFile(userFile()), written);
+        struct stat folderStat {};
+        ASSERT_EQ(::stat(folder().c_str(), &folderStat), 0);
+        EXPECT_EQ(folderStat.st_mode & 0777, 0700u) << "the folder is closed at the next write";
+        ::chmod(userFile().c_str(), 0600);
+        EXPECT_EQ(queryText(HKEY_CURRENT_USER, kSection, "ProductionDB"), "Password=secret;");
+    }
+
+    // A lock file that is a link: the write is refused and the target untouched.
+    const std::string target = folder() + "/elsewhere";
+    writeFile(target, "theirs");
+    ::unlink((userFile() + ".lock").c_str());
+    ASSERT_EQ(::symlink(target.c_str(), (userFile() + ".lock").c_str()), 0);
+    key = nullptr;
+    ASSERT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, kSection, 0, KEY_ALL_ACCESS, &key), ERROR_SUCCESS);
+    EXPECT_EQ(setText(key, "ProductionDB", "changed"), ERROR_CANTWRITE);
+    EXPECT_NE(
+        std::string(QbRegLastError()).find("lock file " + userFile() + ".lock is a symbolic link"),
+        std::string::npos)
+        << QbRegLastError();
+    EXPECT_EQ(readFile(target), "theirs");
+    EXPECT_EQ(readFile(userFile()), written);
+    ::unlink((userFile() + ".lock").c_str());
+    ASSERT_EQ(::symlink((folder() + "/nowhere").c_str(), (userFile() + ".lock").c_str()), 0);
+    EXPECT_EQ(setText(key, "ProductionDB", "changed"), ERROR_CANTWRITE);
+    EXPECT_FALSE(std::ifstream(folder() + "/nowhere").good()) << "a file was made through the link";
     RegCloseKey(key);
 }
 

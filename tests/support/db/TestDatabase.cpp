@@ -47,6 +47,11 @@ QString missingClusterMessage() {
     return Cluster::fromEnvironment(&why) ? QString() : why;
 }
 
+void requireCluster() {
+    if (const QString missing = missingClusterMessage(); !missing.isEmpty())
+        setupFailure(missing);
+}
+
 std::optional<Cluster> Cluster::fromEnvironment(QString* why) {
     Cluster c;
     c.host = env("QB_PGHOST");
@@ -210,6 +215,15 @@ QStringList TestDatabase::ownerColumn(const QString& sql, const QVariantList& va
     return column;
 }
 
+QString TestDatabase::actingToken(const QString& login, int stage) const {
+    return ownerColumn(QStringLiteral("select ua_mint_acting_token(?, ?)"), {login, stage})
+        .value(0);
+}
+
+void TestDatabase::actAs(ado::Connection& cn, const QString& login, int stage) const {
+    cn.setSessionSetting(QStringLiteral("qb.acting_token"), actingToken(login, stage));
+}
+
 void TestDatabase::failWrites(const QString& table, const QString& when,
                               const QString& message) const {
     const QString name = QStringLiteral("qb_t_fail_") + table;
@@ -223,8 +237,29 @@ void TestDatabase::failWrites(const QString& table, const QString& when,
              .arg(name, quoted, table, when));
 }
 
+void TestDatabase::failCommits(const QString& table, bool endSession, const QString& when,
+                               const QString& message) const {
+    const QString name = QStringLiteral("qb_t_commit_") + table;
+    QString quoted = message;
+    quoted.replace(QLatin1Char('\''), QStringLiteral("''"));
+    // The sleep lets the session take its end before the commit goes on.
+    const QString body = endSession
+                             ? QStringLiteral("perform pg_terminate_backend(pg_backend_pid()); "
+                                              "perform pg_sleep(10); return null;")
+                             : QStringLiteral("raise exception '%1';").arg(quoted);
+    exec(QStringLiteral("create or replace function %1() returns trigger language plpgsql as "
+                        "$f$ begin %2 end $f$; "
+                        "drop trigger if exists %1 on %3; "
+                        "create constraint trigger %1 after insert or update on %3 "
+                        "deferrable initially deferred for each row when (%4) "
+                        "execute function %1()")
+             .arg(name, body, table, when));
+}
+
 void TestDatabase::healWrites(const QString& table) const {
-    exec(QStringLiteral("drop trigger if exists qb_t_fail_%1 on %1").arg(table));
+    exec(QStringLiteral("drop trigger if exists qb_t_fail_%1 on %1; "
+                        "drop trigger if exists qb_t_commit_%1 on %1")
+             .arg(table));
 }
 
 void TestDatabase::logCalls(const QString& procedure) const {
@@ -349,6 +384,14 @@ void DatabaseTest::SetUp() {
     QB_REQUIRE_DATABASE();
     db_ = std::make_unique<TestDatabase>(catalogue());
     cn_ = db_->connect();
+}
+
+TestDatabase& DatabaseTest::db() {
+    if (!db_)
+        requireCluster();
+    if (!db_)
+        setupFailure(QStringLiteral("The test's database was not made (see the failure above)."));
+    return *db_;
 }
 
 void DatabaseTest::TearDown() {

@@ -18,6 +18,9 @@ std::string shown(const QString& text) {
     return copy.toStdString();
 }
 
+// A failure reported at the test's line that set up what failed.
+#define QB_FAIL_AT(where) ADD_FAILURE_AT((where).file_name(), static_cast<int>((where).line()))
+
 std::optional<QString> takeFront(std::deque<std::optional<QString>>& queue) {
     std::optional<QString> front;
     front.swap(queue.front());
@@ -26,60 +29,68 @@ std::optional<QString> takeFront(std::deque<std::optional<QString>>& queue) {
 }
 } // namespace
 
-ScriptedDialogs::ScriptedDialogs() : previous_(setDialogs(this)) {}
+ScriptedDialogs::ScriptedDialogs(Where where) : made_(where), previous_(setDialogs(this)) {}
 
 ScriptedDialogs::~ScriptedDialogs() {
     setDialogs(previous_);
     for (const Answer& left : answers_)
-        ADD_FAILURE() << "Expected message box did not appear: "
-                      << (left.text ? shown(*left.text) : std::string("(any text)"));
-    if (!saves_.empty() || !opens_.empty() || !prints_.empty())
-        ADD_FAILURE() << "Expected file or print dialog did not appear";
+        QB_FAIL_AT(left.where) << "Expected message box did not appear: "
+                               << (left.text ? shown(*left.text) : std::string("(any text)"));
+    const size_t filesLeft = saves_.size() + opens_.size() + prints_.size();
+    if (filesLeft > 0)
+        QB_FAIL_AT(fileDialogsQueued_[fileDialogsQueued_.size() - filesLeft])
+            << "Expected file or print dialog did not appear";
     if (!whileOpen_.empty())
-        ADD_FAILURE() << "A box to act under did not appear";
+        QB_FAIL_AT(whileOpenQueued_[whileOpenQueued_.size() - whileOpen_.size()])
+            << "A box to act under did not appear";
     for (const Input& left : inputs_)
-        ADD_FAILURE() << "Expected input box did not appear: "
-                      << (left.expected ? shown(left.expected->prompt) : std::string("(any)"));
+        QB_FAIL_AT(left.where) << "Expected input box did not appear: "
+                               << (left.expected ? shown(left.expected->prompt)
+                                                 : std::string("(any)"));
 }
 
-ScriptedDialogs& ScriptedDialogs::answer(int result) {
-    answers_.push_back({std::nullopt, result});
+ScriptedDialogs& ScriptedDialogs::answer(int result, Where where) {
+    answers_.push_back({std::nullopt, result, where});
     return *this;
 }
 
-ScriptedDialogs& ScriptedDialogs::expect(const QString& text, int result) {
-    answers_.push_back({text, result});
+ScriptedDialogs& ScriptedDialogs::expect(const QString& text, int result, Where where) {
+    answers_.push_back({text, result, where});
     return *this;
 }
 
 ScriptedDialogs& ScriptedDialogs::allow(const QString& text, int result) {
-    allowed_.push_back({text, result});
+    allowed_.push_back({text, result, made_});
     return *this;
 }
 
-ScriptedDialogs& ScriptedDialogs::answerSave(std::optional<QString> path) {
+ScriptedDialogs& ScriptedDialogs::answerSave(std::optional<QString> path, Where where) {
     saves_.push_back(std::move(path));
+    fileDialogsQueued_.push_back(where);
     return *this;
 }
 
-ScriptedDialogs& ScriptedDialogs::answerOpen(std::optional<QString> path) {
+ScriptedDialogs& ScriptedDialogs::answerOpen(std::optional<QString> path, Where where) {
     opens_.push_back(std::move(path));
+    fileDialogsQueued_.push_back(where);
     return *this;
 }
 
-ScriptedDialogs& ScriptedDialogs::answerPrint(PrintDialogResult result) {
+ScriptedDialogs& ScriptedDialogs::answerPrint(PrintDialogResult result, Where where) {
     prints_.push_back(result);
+    fileDialogsQueued_.push_back(where);
     return *this;
 }
 
-ScriptedDialogs& ScriptedDialogs::answerInput(const QString& typed) {
-    inputs_.push_back({std::nullopt, typed});
+ScriptedDialogs& ScriptedDialogs::answerInput(const QString& typed, Where where) {
+    inputs_.push_back({std::nullopt, typed, where});
     return *this;
 }
 
 ScriptedDialogs& ScriptedDialogs::expectInput(const QString& prompt, const QString& title,
-                                              const QString& defaultText, const QString& typed) {
-    inputs_.push_back({InputBoxRequest{prompt, title, defaultText}, typed});
+                                              const QString& defaultText, const QString& typed,
+                                              Where where) {
+    inputs_.push_back({InputBoxRequest{prompt, title, defaultText}, typed, where});
     return *this;
 }
 
@@ -99,21 +110,21 @@ void ScriptedDialogs::clearRecords() {
 }
 
 int ScriptedDialogs::messageBox(const MessageBoxRequest& box) {
-    RecordedBox record{box.text, box.title, box.style, 0};
+    RecordedBox record{box.text, box.title, box.style, 0, box.captions};
     const auto allowed = std::find_if(allowed_.begin(), allowed_.end(),
                                       [&](const Answer& a) { return *a.text == box.text; });
     if (allowed != allowed_.end()) {
         record.answer = allowed->result;
     } else if (answers_.empty()) {
-        ADD_FAILURE() << "Unexpected message box [" << box.title.toStdString()
-                      << "]: " << shown(box.text);
+        QB_FAIL_AT(made_) << "Unexpected message box [" << box.title.toStdString()
+                          << "]: " << shown(box.text);
         record.answer = DefaultAnswer(box);
     } else {
         const Answer next = answers_.front();
         answers_.pop_front();
-        if (next.text) {
-            EXPECT_EQ(shown(box.text), shown(*next.text)) << "message box text";
-        }
+        if (next.text && box.text != *next.text)
+            QB_FAIL_AT(next.where) << "message box text\n  shown: " << shown(box.text)
+                                   << "\nexpected: " << shown(*next.text);
         record.answer = next.result;
     }
     boxes_.push_back(record);
@@ -129,8 +140,9 @@ int ScriptedDialogs::messageBox(const MessageBoxRequest& box) {
     return record.answer;
 }
 
-ScriptedDialogs& ScriptedDialogs::whileOpen(std::function<void()> action) {
+ScriptedDialogs& ScriptedDialogs::whileOpen(std::function<void()> action, Where where) {
     whileOpen_.push_back(std::move(action));
+    whileOpenQueued_.push_back(where);
     return *this;
 }
 
@@ -164,7 +176,7 @@ void ScriptedDialogs::holdActivation() {
 std::optional<QString> ScriptedDialogs::saveFileName(const FileDialogRequest& request) {
     fileDialogs_.push_back(request);
     if (saves_.empty()) {
-        ADD_FAILURE() << "Unexpected save dialog: " << request.title.toStdString();
+        QB_FAIL_AT(made_) << "Unexpected save dialog: " << request.title.toStdString();
         return std::nullopt;
     }
     return takeFront(saves_);
@@ -173,7 +185,7 @@ std::optional<QString> ScriptedDialogs::saveFileName(const FileDialogRequest& re
 std::optional<QString> ScriptedDialogs::openFileName(const FileDialogRequest& request) {
     fileDialogs_.push_back(request);
     if (opens_.empty()) {
-        ADD_FAILURE() << "Unexpected open dialog: " << request.title.toStdString();
+        QB_FAIL_AT(made_) << "Unexpected open dialog: " << request.title.toStdString();
         return std::nullopt;
     }
     return takeFront(opens_);
@@ -182,7 +194,7 @@ std::optional<QString> ScriptedDialogs::openFileName(const FileDialogRequest& re
 PrintDialogResult ScriptedDialogs::printDialog(QPrinter&, const PrintDialogRequest& request) {
     printDialogs_.push_back(request);
     if (prints_.empty()) {
-        ADD_FAILURE() << "Unexpected print dialog";
+        QB_FAIL_AT(made_) << "Unexpected print dialog";
         return {};
     }
     const PrintDialogResult result = prints_.front();
@@ -193,17 +205,23 @@ PrintDialogResult ScriptedDialogs::printDialog(QPrinter&, const PrintDialogReque
 QString ScriptedDialogs::inputBox(const InputBoxRequest& request) {
     inputBoxes_.push_back(request);
     if (inputs_.empty()) {
-        ADD_FAILURE() << "Unexpected input box [" << request.title.toStdString()
-                      << "]: " << shown(request.prompt);
+        QB_FAIL_AT(made_) << "Unexpected input box [" << request.title.toStdString()
+                          << "]: " << shown(request.prompt);
         return {};
     }
     const Input next = inputs_.front();
     inputs_.pop_front();
     if (next.expected) {
-        EXPECT_EQ(shown(request.prompt), shown(next.expected->prompt)) << "input box prompt";
-        EXPECT_EQ(shown(request.title), shown(next.expected->title)) << "input box title";
-        EXPECT_EQ(shown(request.defaultText), shown(next.expected->defaultText))
-            << "input box default text";
+        const std::pair<QString, QString> parts[] = {
+            {request.prompt, next.expected->prompt},
+            {request.title, next.expected->title},
+            {request.defaultText, next.expected->defaultText}};
+        const char* names[] = {"prompt", "title", "default text"};
+        for (int i = 0; i < 3; ++i)
+            if (parts[i].first != parts[i].second)
+                QB_FAIL_AT(next.where)
+                    << "input box " << names[i] << "\n  shown: " << shown(parts[i].first)
+                    << "\nexpected: " << shown(parts[i].second);
     }
     return next.typed;
 }

@@ -1,10 +1,12 @@
 #include <QLocale>
+#include <QtGlobal>
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string_view>
 
 #ifdef QB_TEST_GUI
+#include "qb/ConsoleApplication.h"
 #include "qb/ListCopy.h"
 #include "qb/TabOrder.h"
 #include "qb/WindowKeys.h"
@@ -12,11 +14,23 @@
 
 #include <QApplication>
 #include <QPointer>
-using TestApplication = QApplication;
+using TestApplication = qb::ConsoleApplication; // as the console runs
 #else
 #include <QCoreApplication>
 using TestApplication = QCoreApplication;
 #endif
+
+namespace {
+// The offscreen platform says on every shown window that it cannot pass size
+// hints on to a window manager: it has none, and the line buries failures.
+QtMessageHandler qtHandler = nullptr;
+void dropOffscreenNoise(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (text == QLatin1String("This plugin does not support propagateSizeHints()"))
+        return;
+    if (qtHandler)
+        qtHandler(type, context, text);
+}
+} // namespace
 
 int main(int argc, char** argv) {
     // Windows never reach a real display in tests: they are drawn offscreen
@@ -36,6 +50,7 @@ int main(int argc, char** argv) {
     // leaves one in the temporary folder.
     if (GTEST_FLAG_GET(list_tests))
         return RUN_ALL_TESTS();
+    qtHandler = qInstallMessageHandler(dropOffscreenNoise);
     TestApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
 #ifdef QB_TEST_GUI

@@ -30,6 +30,10 @@ QString NoExecutorAddressText(const QString& traderId);
 void StartExecutorSend(const Access& access, const QString& host, const QString& message,
                        quint16 port = kExecutorPort);
 
+// The record of a trade whose message to the executor was refused:
+// "Unable to add trade for <trader>: " and the refusal.
+QString UnsentTradeText(const QString& traderId, const Outcome<QString>& refused);
+
 // Sends started and not yet ended with their audit record.
 int PendingExecutorSends();
 

@@ -3,6 +3,7 @@
 // connection opened off the GUI thread, the window's own confirmation, the
 // record and its audit off the GUI thread, then what the window does with
 // the report id; and the send of a recorded trade to its executor.
+#include "qb/Outcome.h"
 #include "qb/TradeRecorder.h"
 
 #include <QList>
@@ -36,7 +37,9 @@ void RecordEnteredTrade(WindowWork& work, const Session& session, TradeEntryRun 
 
 // Looks up the trader's executor off the GUI thread and starts the send
 // (else the box of a trader without one, or the error box), then `then`.
+// A message whose fields were refused is not sent: its box, and the record
+// that the trade did not reach the executor.
 void SendTradeToExecutor(WindowWork& work, const Session& session, const QString& traderId,
-                         const QString& message, quint16 port, std::function<void()> then);
+                         const Outcome<QString>& message, quint16 port, std::function<void()> then);
 
 } // namespace qb

@@ -47,7 +47,7 @@ class TradeListModel : public TextRowsModel {
     Q_OBJECT
 public:
     explicit TradeListModel(QObject* parent = nullptr);
-    ~TradeListModel() override; // its rows go back to the system (GiveBackFreedMemory)
+    ~TradeListModel() override; // its rows are freed off this thread (ReleaseAside)
 
     void setColumns(const QStringList& titles, const QList<Qt::Alignment>& alignments);
     void appendColumn(const QString& title, Qt::Alignment alignment);
@@ -106,6 +106,7 @@ private:
     std::deque<Entry> loadedEntries_;
     bool rowsRemoved_ = false;
     QString lineOf(const Entry& entry) const;
+    void releaseRows();
 };
 
 // The list's columns in the order it shows them. Both layouts start alike;

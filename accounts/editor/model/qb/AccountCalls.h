@@ -54,6 +54,8 @@ class AccountFields;
 QString ChangedElsewhereText(const QString& trader, const AccountFields& fields);
 // The same box for fields named by their captions (another section's).
 QString ChangedElsewhereText(const QString& trader, const QStringList& captions);
+// A save asked to stop after its writes had gone out: what it wrote.
+QString NotStoppedText(const QString& trader, const AccountFields& written);
 
 class AccountFields {
 public:

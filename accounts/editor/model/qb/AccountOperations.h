@@ -63,11 +63,19 @@ struct AccountSaveRun {
     AccountFields conflicts; // changed by someone else since the load: not written
     QString emailFailure;    // the web database did not take the e-mail (".", or ": " + why)
     LoadedAccount stored;    // what the trading database holds now
+    // The trading database did not commit after the web database had taken
+    // the e-mail: nothing is written there (written is empty), and the
+    // e-mail the web database holds is recorded on its own, unless
+    // webRecordFailure (": " + why) says it could not be.
+    std::optional<DbFailure> tradingLost;
+    QString webRecordFailure;
 };
 // The writes and their record in one transaction; the web database's
-// e-mail in its own, committed just before it. An e-mail the web database
-// did not commit is written nowhere and named in emailFailure. Refused
-// when a procedure refuses a write: nothing of the section is written.
+// e-mail in its own, committed between the trading part's last write and
+// its commit. An e-mail the web database did not commit is written nowhere
+// and named in emailFailure; a trading commit that fails after it is told
+// by tradingLost. Refused when a procedure refuses a write: nothing of the
+// section is written.
 Outcome<AccountSaveRun> SaveAccount(const Access& access, const AccountSaveInput& in);
 
 } // namespace qb::account

@@ -1,6 +1,7 @@
 #pragma once
 // The texts that tell the servers and front ends a trader's new buying power,
 // their audit details and boxes, and the lines of a mass update.
+#include "qb/Outcome.h"
 #include "qb/TraderList.h"
 
 #include <QList>
@@ -17,8 +18,8 @@ struct BuyingPowerMessage {
     QString auditDetails; // T, "Modi-flyed Buying Power = " A CR LF
     QString confirmation; // "Updated buying power for T to A"
 };
-// Raises RuntimeError 5 for a trader id or amount that would break the framing.
-BuyingPowerMessage MakeBuyingPowerMessage(const QString& trader, const QString& amount);
+// Refused for a trader id or amount that a message may not carry.
+Outcome<BuyingPowerMessage> MakeBuyingPowerMessage(const QString& trader, const QString& amount);
 
 // FuturesBuyingPowerMessage: the amount exactly as given (a "," stays).
 struct FuturesBuyingPowerMessage {
@@ -26,8 +27,12 @@ struct FuturesBuyingPowerMessage {
     QString auditDetails; // T, "Modi-flyed Futures Buying Power = " A CR LF
     QString confirmation; // "Updated futures buying power for T to A"
 };
-FuturesBuyingPowerMessage MakeFuturesBuyingPowerMessage(const QString& trader,
-                                                        const QString& amount);
+Outcome<FuturesBuyingPowerMessage> MakeFuturesBuyingPowerMessage(const QString& trader,
+                                                                 const QString& amount);
+// The record of a futures buying power saved but refused for its message:
+// T, ", Futures Buying Power = " A, " saved but not sent: " and the reason, CR LF.
+QString FuturesRefusedAuditDetails(const QString& trader, const QString& amount,
+                                   const QString& reason);
 
 // One line of a mass update handed back by the dialog.
 struct MassUpdateLine {

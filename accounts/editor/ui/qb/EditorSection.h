@@ -95,7 +95,7 @@ protected:
     // `hold` is held while it runs.
     template <class Work, class Ready>
     void start(const QList<QWidget*>& hold, Work work, Ready ready) {
-        this->work().start(hold, std::move(work), std::move(ready));
+        noteStarted(this->work().start(hold, std::move(work), std::move(ready)));
     }
     // A new control of the section (or of a frame inside it) with its name.
     template <typename T> T* named(const char* name, QWidget* parent = nullptr) {
@@ -109,6 +109,8 @@ protected:
     void markEdited(QObject* control) const;
 
 private:
+    // A save's cancel reaches the operations its savers run.
+    void noteStarted(const async::Handle& handle);
     int traderGeneration() const;
     void loadEnded();
     void loadDropped();

@@ -101,6 +101,9 @@ private:
     void WriteAccountSettings(const SaveStep& step, const account::AccountFields& changes,
                               const account::AccountFields& formulaChanges,
                               const std::optional<account::BuyingPowerMessage>& push);
+    // The web database took the e-mail and the current one none of the
+    // changes: said in a box; every edit stays marked for the next Update.
+    void ShowLostTradingPart(const account::AccountSaveRun& run);
     void TakeAccountSave(const SaveStep& step, const account::AccountSaveRun& run,
                          const std::optional<account::BuyingPowerMessage>& push);
     // The formula's checks (subcategory, the firm's maximum for the static

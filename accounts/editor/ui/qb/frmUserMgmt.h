@@ -2,6 +2,7 @@
 // The trader account editor "User Management": one trader at a time, its
 // sections in a tree, each loaded once per trader, edits kept on screen with
 // dirty marks until the ordered save. One instance for the run (forms::Load<frmUserMgmt>(session)).
+#include "qb/Async.h"
 #include "qb/BackgroundQuery.h"
 #include "qb/Collections.h"
 #include "qb/Forms.h"
@@ -165,6 +166,11 @@ public:
     void SaveAll(std::function<void()> finished = {});
     // The ordered save is running.
     bool saving() const { return saving_; }
+    // The administrator asked the running save to stop: a saver writes
+    // nothing more, and says what it wrote all the same.
+    bool saveCancelRequested() const { return saving_ && saveCancelled_; }
+    // An operation a saver started: a cancel of the save cancels it too.
+    void NoteSaveWork(const async::Handle& handle);
 
     // ------------------------------------------------------------ lookup and loading
     // `then` gets 1 go on, 2 the caller stops (Cancel, or a save that did not
@@ -237,6 +243,9 @@ private:
     void ShowLoadedTrader();
     // The controls of the window that its rights govern, held while they are read.
     QList<QWidget*> RightsControls() const;
+    // The buttons that act on the trader on screen: held while a look-up or
+    // a save runs.
+    QList<QWidget*> TraderButtons() const;
     // Starts the section's loaders; `afterwards` runs once they have shown
     // their outcome.
     void RunSectionLoaders(EditorSection* frame, std::function<void()> afterwards = {});
@@ -288,6 +297,7 @@ private:
     bool saving_ = false;
     bool saveCancelled_ = false;     // the save stops before its next step
     std::shared_ptr<void> saveHold_; // the controls a running save holds
+    QList<async::Handle> saveWork_;  // the operations its savers started
     QPointer<QWidget> refusedBox_;   // focused when the save ends
     int traderGeneration_ = 0;
     bool traderShown_ = false; // ShowLoadedTrader found a trader loaded

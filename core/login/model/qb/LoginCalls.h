@@ -13,8 +13,11 @@ namespace qb::login {
 QString LockedVersion(ado::Connection& cn);
 
 // usp_GetPasswordAdmin's answer for the login and password: 0 admitted, a
-// few days left before the password expires, or a refusal (negative).
-int32_t CheckAdminPassword(ado::Connection& cn, const QString& user, const QString& password);
+// few days left before the password expires, or a refusal (negative). An
+// answer that admits (or asks for a new password) gives the token by which
+// the console's sessions act for him; empty otherwise.
+int32_t CheckAdminPassword(ado::Connection& cn, const QString& user, const QString& password,
+                           QString* actingToken = nullptr);
 // The administrator's own change of his password: 0 when it was taken.
 int32_t ChangeAdminPassword(ado::Connection& cn, const QString& user, const QString& newPassword);
 

@@ -11,7 +11,8 @@
 namespace qb::login {
 
 struct LoginCheck {
-    int32_t result = 0; // usp_GetPasswordAdmin's answer
+    int32_t result = 0;  // usp_GetPasswordAdmin's answer
+    QString actingToken; // whom the database lets act, when the answer admits him
     bool privilegesRead = false;
     QStringList privileges; // his privileges, when read
 };

@@ -1,5 +1,6 @@
 #pragma once
 #include <QDialog>
+#include <functional>
 
 class QLabel;
 class QLineEdit;
@@ -39,7 +40,10 @@ private:
     void cmdExit_Click();
     void TakeLoginCheck(const login::LoginCheck& check);
     bool CheckPrivileges(const login::LoginCheck& check);
-    void Admit(bool accepted);
+    // Takes the administrator in; `beforeSaving` runs before his name is
+    // saved as the last one (a write that waits for the disk).
+    void Admit(bool accepted, const QString& actingToken,
+               const std::function<void()>& beforeSaving = {});
     void Unload();
 
     bool bHandedOver = false; // unloaded on an admitted path, the program goes on

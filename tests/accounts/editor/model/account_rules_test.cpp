@@ -282,20 +282,23 @@ TEST(AccountFormula, AuditTexts) {
 }
 
 TEST(BuyingPowerTexts, EquityAndFuturesMessages) {
-    const BuyingPowerMessage bp = MakeBuyingPowerMessage("ABC123", "1,000,000");
+    const BuyingPowerMessage bp = MakeBuyingPowerMessage("ABC123", "1,000,000").value();
     EXPECT_EQ(qb::WireBytes(bp.updateText), QByteArray("ABC123@|BP@1000000@|"));
     EXPECT_EQ(qb::WireBytes(bp.adminText), QByteArray("ABC123|%BP|1000000|ABC123@"));
     EXPECT_EQ(bp.auditDetails, "ABC123, Modi-flyed Buying Power = 1000000\r\n");
     EXPECT_EQ(bp.confirmation, "Updated buying power for ABC123 to 1000000");
-    EXPECT_EQ(MakeBuyingPowerMessage("T", "25,000.50").amount, "25000.50");
+    EXPECT_EQ(MakeBuyingPowerMessage("T", "25,000.50").value().amount, "25000.50");
 
-    const FuturesBuyingPowerMessage fp = MakeFuturesBuyingPowerMessage("XY1", "1,000");
+    const FuturesBuyingPowerMessage fp = MakeFuturesBuyingPowerMessage("XY1", "1,000").value();
     EXPECT_EQ(qb::WireBytes(fp.configText), QByteArray("XY1|%FP|1,000|XY1@"));
     EXPECT_EQ(fp.auditDetails, "XY1, Modi-flyed Futures Buying Power = 1,000\r\n");
     EXPECT_EQ(fp.confirmation, "Updated futures buying power for XY1 to 1,000");
 
-    // An id that would read as another message is never sent.
-    EXPECT_THROW(MakeBuyingPowerMessage("A|B", "5"), qb::RuntimeError);
+    // An id that would read as another message is refused, naming it.
+    EXPECT_EQ(MakeBuyingPowerMessage("A|B", "5").reason(),
+              "The trader id cannot contain \"|\": it separates the fields of a message.");
+    EXPECT_EQ(MakeFuturesBuyingPowerMessage("AB", "5@").reason(),
+              "The buying power cannot contain \"@\": it ends a message.");
 }
 
 TEST(MassUpdateLines, LinesBeforeTheLastBreakAndListSpelling) {

@@ -5,9 +5,12 @@
 #include "qb/AuditCode.h"
 #include "qb/Marks.h"
 #include "qb/Session.h"
+#include "qb/WindowWork.h"
+#include "qb/frmUserMgmt.h"
 #include "qbtest/Operations.h"
 #include "qbtest/TestSession.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QPlainTextEdit>
@@ -474,6 +477,10 @@ TEST_F(AccountTest, AFailureAfterTheUpdatesRollsTheWholeSectionBack) {
     showAccount("ALICE");
     fraAccount& a = account();
     retype(a.txtName, "Alice Jones");
+    retype(a.txtPrimaryEmail, "alice.jones@example.com");
+    auto webEmails = [this] {
+        return web->connect().execute("select count(*) from tblOfficeContact").field(0).toInt();
+    };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         db().exec(c.fault);
@@ -486,52 +493,202 @@ TEST_F(AccountTest, AFailureAfterTheUpdatesRollsTheWholeSectionBack) {
         EXPECT_TRUE(dialogs.boxes().back().text.startsWith("The following Error occurred:"));
         EXPECT_EQ(storedText("Name"), "Alice Smith");
         EXPECT_TRUE(audits(AuditTraderChange).isEmpty());
+        // The web database commits only once the trading part has all but committed.
+        EXPECT_EQ(webEmails(), 0);
         EXPECT_EQ(tag("fraAccount"), "1");
         EXPECT_TRUE(editor().cmdUpdate->isEnabled());
     }
     save();
     EXPECT_EQ(dialogs.pendingAnswers(), 0u);
     EXPECT_EQ(storedText("Name"), "Alice Jones");
-    EXPECT_EQ(audits(AuditTraderChange), (QStringList{"ALICE, Name = Alice Jones\r\n"}));
+    EXPECT_EQ(
+        audits(AuditTraderChange),
+        (QStringList{"ALICE, Name = Alice Jones\r\nPrimary Email = alice.jones@example.com\r\n"}));
+    EXPECT_EQ(webEmails(), 1);
     EXPECT_FALSE(editor().cmdUpdate->isEnabled());
 }
 
-// The stored buying power is read before anything is checked: when that read
-// times out, its box is the save's end. Nothing is written even once the
-// table is free again, and the edits wait for the next Update.
-TEST_F(AccountTest, ATimedOutReadOfTheStoredBuyingPowerStopsTheSave) {
+// The trading part's last step, its commit, fails once the web database
+// holds the e-mail: the record refused there, or the session ended as it
+// commits. The web database keeps the e-mail and a record of its own says
+// so; the box says what was saved where; every edit stays for the next
+// Update, which saves both copies and records them.
+TEST_F(AccountTest, ATradingCommitLostAfterTheWebPartIsRecordedAndTheNextUpdateFinishesIt) {
     startMessaging();
     showAccount("ALICE");
     fraAccount& a = account();
-    retype(a.txtName, "Alice Jones");
-
-    ado::Connection holder = db().ownerConnect();
-    holder.beginTrans();
-    holder.execute("lock table tblUser in access exclusive mode");
-    dialogs.onBox = [&holder](const test::RecordedBox& box) {
-        if (box.text.contains("Query timeout expired") && holder.inTransaction())
-            holder.rollbackTrans(); // the table is free before the box is answered
+    const struct {
+        const char* what;
+        bool endSession;
+        const char* name;
+        const char* email;
+        const char* storedEmail; // the trading copy before
+    } cases[] = {
+        {"the record refused at the commit", false, "Alice Jones", "alice.jones@example.com",
+         "alice@example.com"},
+        {"the session ended at the commit", true, "Alice Brown", "alice.brown@example.com",
+         "alice.jones@example.com"},
     };
-    {
-        qbtest::LockWaitTimeout timeout(db());
+    QStringList records;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString email = QString::fromLatin1(c.email);
+        retype(a.txtName, c.name);
+        retype(a.txtPrimaryEmail, email);
+        // The record of the whole change fails; one of the e-mail alone goes through.
+        db().failCommits("tblAudit", c.endSession, "NEW.auditDetails like '%Name = %'",
+                         "no records today");
         dialogs.expect("Are you sure you want to save all the changes for ALICE?", vbYes);
-        dialogs.answer(); // the error box
+        dialogs.answer(); // the box of what was saved where
         QTest::mouseClick(editor().cmdUpdate, Qt::LeftButton);
         qbtest::WaitForOperations();
-        timeout.wait();
-        ASSERT_TRUE(timeout.timedOut());
+        db().healWrites("tblAudit");
+
+        ASSERT_EQ(dialogs.pendingAnswers(), 0u);
+        const test::RecordedBox& box = dialogs.boxes().back();
+        EXPECT_EQ(box.title, "Update Failed");
+        EXPECT_EQ(box.icon(), vbCritical);
+        EXPECT_TRUE(box.text.startsWith("Unable to save new account information: "))
+            << box.text.toStdString();
+        EXPECT_TRUE(box.text.endsWith("\r\nThe primary email " + email +
+                                      " was saved for ALICE in the web database; nothing was "
+                                      "saved in the current database."))
+            << box.text.toStdString();
+        EXPECT_EQ(
+            web->connect().execute("select PrimaryEmail from tblOfficeContact").field(0).text(),
+            email);
+        EXPECT_NE(storedText("Name"), c.name);
+        EXPECT_EQ(scalar("select PrimaryEmail from tblTraderContact where TraderID = 'ALICE'"),
+                  c.storedEmail);
+        records << "ALICE, Primary Email = " + email + "\r\n";
+        EXPECT_EQ(audits(AuditTraderChange), records);
+        EXPECT_EQ(tag("txtName"), "1");
+        EXPECT_EQ(tag("txtPrimaryEmail"), "1");
+        EXPECT_TRUE(editor().cmdUpdate->isEnabled());
+
+        save();
+        EXPECT_EQ(dialogs.pendingAnswers(), 0u);
+        EXPECT_EQ(storedText("Name"), c.name);
+        EXPECT_EQ(scalar("select PrimaryEmail from tblTraderContact where TraderID = 'ALICE'"),
+                  email);
+        records << "ALICE, Name = " + QString::fromLatin1(c.name) + "\r\nPrimary Email = " + email +
+                       "\r\n";
+        EXPECT_EQ(audits(AuditTraderChange), records);
+        EXPECT_FALSE(editor().cmdUpdate->isEnabled());
     }
-    dialogs.onBox = nullptr;
-    EXPECT_EQ(dialogs.pendingAnswers(), 0u);
-    ASSERT_EQ(dialogs.boxes().size(), 2u);
-    EXPECT_TRUE(dialogs.boxes().back().text.contains("Query timeout expired"));
+}
+
+// The save's check reads hang on locked tables until their command times
+// out: the first read that fails is the save's end, with its box. The
+// stored buying power, read before anything is checked; or the firm's
+// maximum on the replicated copy, whose failure keeps the read on the
+// current database from being sent to wait out a limit of its own. Nothing
+// is written even once the tables are free again, and the edits wait for
+// the next Update.
+TEST_F(AccountTest, AHangingCheckReadEndsTheSaveAtThatRead) {
+    const struct {
+        const char* what;
+        const char* locked;
+        const char* buyingPower; // empty: unchanged
+    } cases[] = {
+        {"the stored buying power", "tblUser", ""},
+        {"the firm's maximum, on the replicated copy", "tblTraderThreshold, tblUser", "200000"},
+    };
+    startMessaging();
+    // The replicated copy by a name of its own: its reads go on a connection apart.
+    session().sReplicationDB = db().connectionString() + "Application Name=replica;";
+    showAccount("ALICE");
+    fraAccount& a = account();
+    retype(a.txtName, "Alice Jones");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (*c.buyingPower)
+            retype(a.txtBuyingPower, c.buyingPower);
+        dialogs.clearRecords();
+        ado::Connection holder = db().ownerConnect();
+        holder.beginTrans();
+        holder.execute(QStringLiteral("lock table %1 in access exclusive mode").arg(c.locked));
+        dialogs.onBox = [&holder](const test::RecordedBox& box) {
+            if (box.text.contains("Query timeout expired") && holder.inTransaction())
+                holder.rollbackTrans(); // the tables are free before the box is answered
+        };
+        {
+            qbtest::LockWaitTimeout timeout(db());
+            dialogs.expect("Are you sure you want to save all the changes for ALICE?", vbYes);
+            dialogs.answer(); // the error box
+            QTest::mouseClick(editor().cmdUpdate, Qt::LeftButton);
+            qbtest::WaitForOperations();
+            timeout.wait();
+            ASSERT_TRUE(timeout.timedOut());
+        }
+        dialogs.onBox = nullptr;
+        EXPECT_EQ(dialogs.pendingAnswers(), 0u);
+        ASSERT_EQ(dialogs.boxes().size(), 2u);
+        EXPECT_TRUE(dialogs.boxes().back().text.contains("Query timeout expired"));
+        EXPECT_EQ(storedText("Name"), "Alice Smith");
+        EXPECT_TRUE(audits(AuditTraderChange).isEmpty());
+        EXPECT_TRUE(updateTexts().isEmpty()); // no buying power told
+        EXPECT_EQ(a.txtName->text(), "Alice Jones");
+        EXPECT_EQ(tag("fraAccount"), "1");
+        EXPECT_TRUE(editor().cmdUpdate->isEnabled());
+    }
+
+    save({"Updated buying power for ALICE to 200000"});
+    EXPECT_EQ(storedText("Name"), "Alice Jones");
+    EXPECT_EQ(storedText("BeginningBalance"), "200000.0000");
+    EXPECT_TRUE(audits(AuditTraderChange)
+                    .contains("ALICE, Name = Alice Jones\r\nBuying Power = 200000\r\n"))
+        << audits(AuditTraderChange).join("|").toStdString();
+}
+
+// A save waits on a locked row: the buttons that act on the trader wait
+// with it and the focus waits on Cancel; Cancel, by its key, stops the
+// save before it writes, and the focus and the buttons come back.
+TEST_F(AccountTest, ASaveHoldsTheTraderButtonsAndCancelStopsItBeforeItWrites) {
+    startMessaging();
+    frmUserMgmt& e = editor();
+    e.show();
+    e.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&e));
+    showAccount("ALICE");
+    retype(account().txtName, "Alice Jones");
+
+    ado::Connection holder = db().connect();
+    holder.beginTrans();
+    holder.execute("select 1 from tblUser where TraderID = 'ALICE' for update");
+    const QList<QWidget*> traderButtons = {e.cmdCopySettings, e.cmdPositions, e.cmdLogoff,
+                                           e.cmdDisableID};
+    for (QWidget* button : traderButtons)
+        ASSERT_TRUE(button->isEnabled()) << button->objectName().toStdString();
+    dialogs.takeActivation();
+    e.cmdUpdate->setFocus();
+    dialogs.expect("Are you sure you want to save all the changes for ALICE?", vbYes);
+    QTest::keyClick(e.cmdUpdate, Qt::Key_Space);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [this] {
+            return count("select count(*) from pg_stat_activity where datname = ? and "
+                         "wait_event_type = 'Lock'",
+                         {db().name()}) > 0;
+        },
+        30000));
+    QPushButton* cancel = e.work().cancelButton();
+    for (QWidget* button : traderButtons)
+        EXPECT_FALSE(button->isEnabled()) << button->objectName().toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == cancel; }, 5000));
+    QTest::keyClick(cancel, Qt::Key_Space);
+    ASSERT_TRUE(qbtest::WaitForOperations());
+    holder.rollbackTrans();
+    dialogs.takeActivation(false);
+
+    EXPECT_EQ(dialogs.boxes().size(), 1u); // the question only: nothing was written
     EXPECT_EQ(storedText("Name"), "Alice Smith");
     EXPECT_TRUE(audits(AuditTraderChange).isEmpty());
-    EXPECT_EQ(a.txtName->text(), "Alice Jones");
-    EXPECT_EQ(tag("fraAccount"), "1");
-    EXPECT_TRUE(editor().cmdUpdate->isEnabled());
+    EXPECT_EQ(tag("txtName"), "1");
+    EXPECT_TRUE(e.cmdUpdate->isEnabled());
+    for (QWidget* button : traderButtons)
+        EXPECT_TRUE(button->isEnabled()) << button->objectName().toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == e.cmdUpdate; }, 5000));
 
     save();
     EXPECT_EQ(storedText("Name"), "Alice Jones");
-    EXPECT_EQ(audits(AuditTraderChange), (QStringList{"ALICE, Name = Alice Jones\r\n"}));
 }

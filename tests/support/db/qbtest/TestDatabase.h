@@ -99,7 +99,20 @@ public:
     // holds raises `message`, until healWrites(table).
     void failWrites(const QString& table, const QString& when = QStringLiteral("true"),
                     const QString& message = QStringLiteral("injected failure")) const;
+    // The same at the last step instead: a transaction that wrote a row of
+    // `table` for which `when` holds fails as it commits, its commit refused
+    // with `message`, or its session ended by the server (endSession), until
+    // healWrites(table).
+    void failCommits(const QString& table, bool endSession = false,
+                     const QString& when = QStringLiteral("true"),
+                     const QString& message = QStringLiteral("injected failure")) const;
     void healWrites(const QString& table) const;
+    // A token by which the console's sessions act for the administrator, as
+    // his password check mints one (stage 2 acts fully, 1 only changes his
+    // own password); present it with actAs() or Session::SetActingToken.
+    QString actingToken(const QString& login, int stage = 2) const;
+    // Has the console's connection act for the administrator.
+    void actAs(ado::Connection& cn, const QString& login, int stage = 2) const;
 
 private:
     Cluster cluster_;
@@ -158,7 +171,7 @@ protected:
     virtual QString catalogue() const { return QStringLiteral("trading"); }
     void SetUp() override;
     void TearDown() override;
-    TestDatabase& db() { return *db_; }
+    TestDatabase& db(); // throws when SetUp made none
     ado::Connection& cn() { return cn_; }
 
 private:
@@ -172,13 +185,12 @@ QString contactsKey();
 
 // The message shown when the cluster's variables are missing; empty when present.
 QString missingClusterMessage();
+// Throws that message when it is not empty.
+void requireCluster();
 
 } // namespace qbtest
 
 // Fails the current test with a clear message when no cluster is configured.
-#define QB_REQUIRE_DATABASE()                                                                      \
-    do {                                                                                           \
-        const QString qbMissing = qbtest::missingClusterMessage();                                 \
-        if (!qbMissing.isEmpty())                                                                  \
-            GTEST_FAIL() << qbMissing.toStdString();                                               \
-    } while (0)
+// It throws, so a fixture's SetUp that called it (through a helper or a base
+// fixture) goes no further than the failure.
+#define QB_REQUIRE_DATABASE() qbtest::requireCluster()

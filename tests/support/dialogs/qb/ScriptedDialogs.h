@@ -7,6 +7,7 @@
 #include <deque>
 #include <functional>
 #include <optional>
+#include <source_location>
 #include <vector>
 
 namespace qb::test {
@@ -16,6 +17,7 @@ struct RecordedBox {
     QString title;
     int style = 0;
     int answer = 0;
+    QStringList captions; // the buttons' own captions, when the box names them
     int icon() const { return style & 0x70; }
     int buttons() const { return style & 0x0F; }
     int defaultButton() const { return (style & 0x300) / 256 + 1; }
@@ -24,29 +26,33 @@ struct RecordedBox {
 // Stands in for the dialogs service while it lives: records every box and
 // answers from a queue. A box, file or print dialog that was not queued fails
 // the test with its text; queued answers left over at the end fail it too.
+// A failure is reported at the line of the test that queued what failed (an
+// unexpected box at the line that made the double).
 class ScriptedDialogs final : public DialogService {
 public:
-    ScriptedDialogs();
+    using Where = std::source_location;
+    explicit ScriptedDialogs(Where where = Where::current());
     ~ScriptedDialogs() override;
     ScriptedDialogs(const ScriptedDialogs&) = delete;
     ScriptedDialogs& operator=(const ScriptedDialogs&) = delete;
 
     // The next box, whatever it says, gets this answer.
-    ScriptedDialogs& answer(int result = vbOK);
+    ScriptedDialogs& answer(int result = vbOK, Where where = Where::current());
     // The next box must show exactly this text (checked when it appears).
-    ScriptedDialogs& expect(const QString& text, int result = vbOK);
+    ScriptedDialogs& expect(const QString& text, int result = vbOK, Where where = Where::current());
     // A box with exactly this text may come any number of times, between the
     // expected ones, and gets this answer (a box whose count hangs on timing).
     ScriptedDialogs& allow(const QString& text, int result = vbOK);
     // Save, open and print dialogs: the chosen file (nullopt = Cancel) or result.
-    ScriptedDialogs& answerSave(std::optional<QString> path);
-    ScriptedDialogs& answerOpen(std::optional<QString> path);
-    ScriptedDialogs& answerPrint(PrintDialogResult result);
+    ScriptedDialogs& answerSave(std::optional<QString> path, Where where = Where::current());
+    ScriptedDialogs& answerOpen(std::optional<QString> path, Where where = Where::current());
+    ScriptedDialogs& answerPrint(PrintDialogResult result, Where where = Where::current());
     // Input boxes: the next one answers this text ("" = Cancel); expectInput
     // also checks its prompt, title and default text.
-    ScriptedDialogs& answerInput(const QString& typed);
+    ScriptedDialogs& answerInput(const QString& typed, Where where = Where::current());
     ScriptedDialogs& expectInput(const QString& prompt, const QString& title,
-                                 const QString& defaultText, const QString& typed);
+                                 const QString& defaultText, const QString& typed,
+                                 Where where = Where::current());
 
     const std::vector<RecordedBox>& boxes() const { return boxes_; }
     const std::vector<FileDialogRequest>& fileDialogs() const { return fileDialogs_; }
@@ -63,7 +69,7 @@ public:
     // The next box runs an event loop of its own while it is open, as a real
     // one does, and `action` runs as one of its events (what the user does
     // elsewhere under the box: a close box clicked, a window unloaded).
-    ScriptedDialogs& whileOpen(std::function<void()> action);
+    ScriptedDialogs& whileOpen(std::function<void()> action, Where where = Where::current());
     // Boxes take the activation while they are open, as real ones do: the
     // active window is deactivated, and activated again once the box has
     // answered, after its caller has gone on (as a window system does).
@@ -85,16 +91,21 @@ private:
     struct Answer {
         std::optional<QString> text;
         int result;
+        Where where;
     };
+    Where made_;
     DialogService* previous_;
     std::deque<Answer> answers_;
     std::vector<Answer> allowed_;
     std::deque<std::optional<QString>> saves_;
     std::deque<std::optional<QString>> opens_;
     std::deque<PrintDialogResult> prints_;
+    std::vector<Where> fileDialogsQueued_; // where each save, open or print answer was queued
+    std::vector<Where> whileOpenQueued_;
     struct Input {
         std::optional<InputBoxRequest> expected;
         QString typed;
+        Where where;
     };
     std::deque<Input> inputs_;
     std::vector<InputBoxRequest> inputBoxes_;
