@@ -177,12 +177,7 @@ TEST_F(FuturesTest, EscapeFromAShownProductsBoxesClosesTheWindow) {
         SCOPED_TRACE(name);
         QPointer<frmFutProducts> form = openGuarded<frmFutProducts>();
         clickRow(form->lvProducts, row(form, "ES", "HEDGE"));
-        form->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(form));
-        auto* box = form->findChild<QLineEdit*>(name);
-        box->setFocus();
-        QTest::keyClick(box, Qt::Key_Escape);
-        EXPECT_TRUE(!form || !form->isVisible());
+        EXPECT_TRUE(escapeCloses(form.data(), name));
     }
     frmFutProducts* form = window();
     auto keys = [form] {

@@ -79,12 +79,7 @@ TEST_F(StockSplitTest, EscapeFromEachBoxClosesTheWindowAndTheButtonsHaveAltLette
         QPointer<frmStockSplit> form = openGuarded<frmStockSplit>();
         EXPECT_EQ(form->cmdSplit->text(), "&Split");
         EXPECT_EQ(form->cmdClose->text(), "&Close");
-        form->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(form));
-        auto* box = form->findChild<QLineEdit*>(name);
-        box->setFocus();
-        QTest::keyClick(box, Qt::Key_Escape);
-        EXPECT_TRUE(!form || !form->isVisible());
+        EXPECT_TRUE(escapeCloses(form.data(), name));
     }
     EXPECT_EQ(dialogs.beeps(), 0);
 }
