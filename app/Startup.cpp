@@ -3,6 +3,7 @@
 #include "ado/Encryption.h"
 #include "qb/Access.h"
 #include "qb/Async.h"
+#include "qb/Com.h"
 #include "qb/DbCalls.h"
 #include "qb/Dialogs.h"
 #include "qb/Forms.h"
@@ -17,8 +18,10 @@
 #include "qb/frmLogin.h"
 
 #include <QCoreApplication>
+#include <QRegularExpression>
 #include <cstdio>
 #include <optional>
+#include <stdexcept>
 
 namespace qb {
 
@@ -185,7 +188,56 @@ void ShowLogin(Session& session) {
     forms::Load<frmLogin>(session).show();
 }
 
+// The settings cannot be read, or the scrambler they need cannot be made: the
+// box says which file, where and what to do. A class that is simply not
+// registered keeps its run-time error.
+class StartupStopped : public std::runtime_error {
+public:
+    explicit StartupStopped(const QString& text)
+        : std::runtime_error(text.toStdString()), text_(text) {}
+    const QString& text() const { return text_; }
+
+private:
+    QString text_;
+};
+
+[[noreturn]] void settingsUnreadable(QString why) {
+    why.remove(QRegularExpression(QStringLiteral("^cannot read the registry: ")));
+    throw StartupStopped(
+        QStringLiteral("The console's settings cannot be read:") + kCrLf + why + kCrLf + kCrLf +
+        QStringLiteral("Repair that file, or move it away, write the settings again with "
+                       "qb-settings and register the Maskweave library again with regsvr; then "
+                       "start the console again."));
+}
+
+// A damaged or unreadable hive file is never taken for absent settings.
+void checkSettingsReadable() {
+    HKEY key = nullptr;
+    const LONG rc = RegOpenKeyEx(HKEY_CURRENT_USER, kUserAdminSection, 0, KEY_QUERY_VALUE, &key);
+    if (rc == ERROR_SUCCESS)
+        RegCloseKey(key);
+    else if (rc != ERROR_FILE_NOT_FOUND)
+        settingsUnreadable(QString::fromUtf8(QbRegLastError()));
+}
+
+void makeScrambler(std::optional<ScramblerClient>& scrambler) {
+    try {
+        scrambler.emplace();
+    } catch (const ScramblerUnavailable& error) {
+        if (error.result() == REGDB_E_READREGDB)
+            settingsUnreadable(error.why());
+        if (error.result() == REGDB_E_CLASSNOTREG)
+            throw;
+        throw StartupStopped(QStringLiteral("The password scrambler Maskweave cannot be made:") +
+                             kCrLf + error.why() + kCrLf + kCrLf +
+                             QStringLiteral("Register the Maskweave library again with regsvr "
+                                            "(regsvr libMaskweave.so), then start the console "
+                                            "again."));
+    }
+}
+
 void readSettings(Session& session) {
+    checkSettingsReadable();
     cRegistry registry;
     auto read = [&registry](const char* name, const QString& fallback) {
         registry.Default = fallback;
@@ -198,7 +250,7 @@ void readSettings(Session& session) {
 
     std::optional<ScramblerClient> scrambler;
     const QString production = read("ProductionDB", DefaultProductionDB());
-    scrambler.emplace();
+    makeScrambler(scrambler);
     session.sProductionDB = scrambler->UnscrambleConnectionString(production);
     session.sReplicationDB =
         scrambler->UnscrambleConnectionString(read("ReplicationDB", DefaultReplicationDB()));
@@ -219,6 +271,9 @@ void readSettings(Session& session) {
 bool Main(Session& session) {
     try {
         readSettings(session);
+    } catch (const StartupStopped& stopped) {
+        MsgBox(stopped.text(), vbOKOnly + vbCritical);
+        return false;
     } catch (const std::exception& error) {
         setCurrentErrorFrom(error);
         MsgBox(QStringLiteral("Run-time error '") + QString::number(currentError().number()) +

@@ -59,6 +59,7 @@ frmAdminUser::frmAdminUser(Session& session, QWidget* parent)
     setWindowTitle(QStringLiteral("Manage Administrator Accounts"));
     BuildControls();
     LayOut();
+    GiveButtonsAccessKeys(this);
     GiveCaptionsAccessKeys(this);
     Connect();
     Form_Load();

@@ -2,8 +2,11 @@
 
 #include "Maskweave/MaskweaveIds.h"
 #include "Maskweave/MaskweaveSeed.h"
+#include "qb/Com.h"
 #include "qb/CurrentError.h"
 #include "qb/VbRuntime.h"
+
+#include <utility>
 
 namespace qb {
 
@@ -30,6 +33,10 @@ QString fromBstr(const Bstr& text) {
 
 } // namespace
 
+ScramblerUnavailable::ScramblerUnavailable(int32_t result, QString why)
+    : RuntimeError(429, QStringLiteral("ActiveX component can't create object")), result_(result),
+      why_(std::move(why)) {}
+
 struct ScramblerClient::Impl {
     qb::com::ComPtr<IMaskweave> scrambler;
 };
@@ -38,7 +45,7 @@ ScramblerClient::ScramblerClient() : impl_(std::make_unique<Impl>()) {
     const HRESULT hr = CoCreateInstance(CLSID_Scrambler, nullptr, CLSCTX_INPROC_SERVER,
                                         IID_IMaskweave, impl_->scrambler.outVoid());
     if (FAILED(hr) || !impl_->scrambler)
-        throw RuntimeError(429, QStringLiteral("ActiveX component can't create object"));
+        throw ScramblerUnavailable(hr, QString::fromUtf8(QbComLastError()));
 }
 
 ScramblerClient::~ScramblerClient() = default;

@@ -30,4 +30,17 @@ QColor TextColourOn(const QColor& fill) {
     return ContrastRatio(fill, black) >= ContrastRatio(fill, white) ? black : white;
 }
 
+QColor DisabledTextColourOn(const QColor& fill) {
+    const bool dark = TextColourOn(fill) == QColor(Qt::black);
+    QColor grey = TextColourOn(fill);
+    for (int step = 1; step < 256; ++step) {
+        const int level = dark ? step : 255 - step;
+        const QColor next(level, level, level);
+        if (ContrastRatio(next, fill) < 4.5)
+            break;
+        grey = next;
+    }
+    return grey;
+}
+
 } // namespace qb

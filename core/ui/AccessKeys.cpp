@@ -1,11 +1,14 @@
 #include "qb/AccessKeys.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QBoxLayout>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMenuBar>
+#include <QPushButton>
 #include <QTabBar>
 #include <QWidget>
 
@@ -101,14 +104,14 @@ qsizetype FreePosition(const QString& caption, const QSet<QChar>& taken) {
 
 } // namespace
 
-QSet<QChar> AccessKeysIn(const QWidget* scope, const QWidget* except) {
+QSet<QChar> AccessKeysIn(const QWidget* scope, const QWidget* except, bool shownOnly) {
     QSet<QChar> keys;
     auto add = [&keys](const QString& text) {
         if (const QChar key = KeyOf(text); !key.isNull())
             keys.insert(key);
     };
     for (const QWidget* control : scope->findChildren<QWidget*>()) {
-        if (Within(control, except))
+        if (Within(control, except) || (shownOnly && !control->isVisibleTo(scope)))
             continue;
         if (const auto* button = qobject_cast<const QAbstractButton*>(control))
             add(button->text());
@@ -119,6 +122,9 @@ QSet<QChar> AccessKeysIn(const QWidget* scope, const QWidget* except) {
         else if (const auto* tabs = qobject_cast<const QTabBar*>(control))
             for (int i = 0; i < tabs->count(); ++i)
                 add(tabs->tabText(i));
+        else if (const auto* menus = qobject_cast<const QMenuBar*>(control))
+            for (const QAction* menu : menus->actions())
+                add(menu->text());
     }
     return keys;
 }
@@ -140,6 +146,24 @@ void GiveCaptionsAccessKeys(QWidget* scope, QSet<QChar> taken, const QWidget* ex
         label->setText(caption.left(at) + QLatin1Char('&') + caption.mid(at));
         label->setBuddy(field);
     }
+}
+
+void GiveButtonsAccessKeys(QWidget* scope) {
+    QSet<QChar> taken = AccessKeysIn(scope);
+    for (QPushButton* button : scope->findChildren<QPushButton*>())
+        if (const QChar key = GiveAccessKey(button, taken); !key.isNull())
+            taken.insert(key);
+}
+
+QChar GiveAccessKey(QPushButton* button, const QSet<QChar>& taken) {
+    const QString caption = button->text();
+    if (caption.trimmed().isEmpty() || !KeyOf(caption).isNull())
+        return {};
+    const qsizetype at = FreePosition(caption, taken);
+    if (at < 0)
+        return {};
+    button->setText(caption.left(at) + QLatin1Char('&') + caption.mid(at));
+    return caption.at(at).toUpper();
 }
 
 } // namespace qb

@@ -21,6 +21,7 @@
 #include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QTextCursor>
+#include <QTextEdit>
 
 #include <algorithm>
 #include <limits>
@@ -357,6 +358,20 @@ bool IsAccessKey(const QKeyEvent* key) {
     return (key->modifiers() & Qt::AltModifier) && !(key->modifiers() & Qt::ControlModifier);
 }
 
+bool IsWindowKey(const QObject* box, const QKeyEvent* key) {
+    if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return false;
+    switch (key->key()) {
+    case Qt::Key_Escape:
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return !qobject_cast<const QPlainTextEdit*>(box) && !qobject_cast<const QTextEdit*>(box);
+    default:
+        return false;
+    }
+}
+
 bool IsEditingKey(const QKeyEvent* key) {
     for (QKeySequence::StandardKey standard :
          {QKeySequence::SelectAll, QKeySequence::Copy, QKeySequence::Cut, QKeySequence::Undo,
@@ -442,12 +457,13 @@ QChar TypedCharacter(const QKeyEvent* key) {
 }
 
 bool RefusedKey(QObject* box, const QKeyEvent* key, const QString& allowed) {
+    if (IsWindowKey(box, key))
+        return false;
     switch (key->key()) {
     case Qt::Key_Backspace:
     case Qt::Key_Tab:
     case Qt::Key_Backtab:
     case Qt::Key_Delete:
-    // Enter and Escape belong to the window: its default and its cancel button.
     case Qt::Key_Return:
     case Qt::Key_Enter:
     case Qt::Key_Escape:

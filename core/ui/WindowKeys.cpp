@@ -1,4 +1,5 @@
 #include "qb/WindowKeys.h"
+#include "qb/AccessKeys.h"
 #include "qb/ApplicationFilter.h"
 
 #include "qb/Forms.h"
@@ -81,6 +82,11 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show) {
+            if (auto* button = qobject_cast<QPushButton*>(watched))
+                giveAccessKey(button);
+            return false;
+        }
         if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
             return false;
         auto* key = static_cast<QKeyEvent*>(event);
@@ -124,6 +130,16 @@ private:
         }
         window->close();
         return true;
+    }
+
+    // A button shown without an Alt letter takes one of its caption's that
+    // no other control shown in its window answers (a hidden one's letter
+    // answers nothing).
+    static void giveAccessKey(QPushButton* button) {
+        QWidget* window = button->window();
+        if (!window || !forms::IsConsoleWindowName(window->objectName()))
+            return;
+        GiveAccessKey(button, AccessKeysIn(window, nullptr, true));
     }
 
     static bool enter(QWidget* window) {

@@ -178,6 +178,12 @@ public:
 
     QString section() const { return AdministratorSection(administrator_(), kWindows); }
 
+    static QString listName(const QAbstractItemView& view) {
+        if (view.objectName().isEmpty())
+            return {};
+        return view.window()->objectName() + QLatin1Char('.') + view.objectName();
+    }
+
     void putBackPlace(QWidget& window) {
         const QList<int> saved =
             Numbers(ReadUserSetting(section(), window.objectName(), QString()));
@@ -273,12 +279,6 @@ protected:
 private:
     static constexpr const char* kWindows = "Windows";
 
-    static QString listName(const QAbstractItemView& view) {
-        if (view.objectName().isEmpty())
-            return {};
-        return view.window()->objectName() + QLatin1Char('.') + view.objectName();
-    }
-
     void shown(QWidget* widget) {
         if (!widget)
             return;
@@ -342,6 +342,23 @@ void PutBackRemembered(QWidget* window) {
     if (!PlacesItself(window))
         memory->putBackPlace(*window);
     memory->putBackLists(*window);
+}
+
+std::optional<std::pair<int, Qt::SortOrder>> RememberedSort(QAbstractItemView* view) {
+    WindowMemory* memory = Installed();
+    QHeaderView* header = view ? ColumnsOf(view) : nullptr;
+    const QString name = view ? WindowMemory::listName(*view) : QString();
+    if (!memory || !header || name.isEmpty())
+        return std::nullopt;
+    const ListState state = ReadListText(ReadUserSetting(memory->section(), name, QString()));
+    if (state.sortColumn < 0 || state.sortColumn >= header->count())
+        return std::nullopt;
+    return std::pair{state.sortColumn, state.sortOrder};
+}
+
+void RememberNow(QWidget* window) {
+    if (WindowMemory* memory = Installed(); memory && IsRemembered(window))
+        memory->save(*window);
 }
 
 QRect PlaceOnScreen(const QRect& saved, const QRect& available, bool fixedSize) {

@@ -121,8 +121,8 @@ void diaCopy::BuildControls() {
     rows->addWidget(txtActivityLog, 2);
 
     auto* buttons = new QHBoxLayout;
-    OKButton = Named(new QPushButton(QStringLiteral("Copy"), this), "OKButton");
-    CancelButton = Named(new QPushButton(QStringLiteral("Close"), this), "CancelButton");
+    OKButton = Named(new QPushButton(QStringLiteral("&Copy"), this), "OKButton");
+    CancelButton = Named(new QPushButton(QStringLiteral("C&lose"), this), "CancelButton");
     for (QPushButton* button : {OKButton, CancelButton}) {
         button->setFont(look::Tahoma(9));
         button->setAutoDefault(false); // no button answers Enter

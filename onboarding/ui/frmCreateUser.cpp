@@ -76,7 +76,12 @@ void frmCreateUser::BuildControls() {
     lblIDCount->setObjectName(QStringLiteral("lblIDCount"));
     idsHeader->addWidget(lblIDCount);
     rows->addLayout(idsHeader);
-    lvNewUsers = new QTreeWidget(this);
+    // The list and its buttons are one part of the window: Tab goes from the
+    // list to Add ID.
+    auto* ids = new QWidget(this);
+    auto* idRows = new QVBoxLayout(ids);
+    idRows->setContentsMargins(0, 0, 0, 0);
+    lvNewUsers = new QTreeWidget(ids);
     lvNewUsers->setObjectName(QStringLiteral("lvNewUsers"));
     lvNewUsers->setFont(look::Tahoma(9));
     lvNewUsers->setRootIsDecorated(false);
@@ -89,16 +94,17 @@ void frmCreateUser::BuildControls() {
                                  QStringLiteral("NYSE VAN")});
     FitColumnsToContents(lvNewUsers);
     lvNewUsers->setMinimumHeight(120);
-    rows->addWidget(lvNewUsers, 2);
+    idRows->addWidget(lvNewUsers, 1);
     auto* idButtons = new QHBoxLayout;
-    cmdAddUserID = NewButton(this, "cmdAddUserID", QStringLiteral("&Add ID"));
-    cmdEdit = NewButton(this, "cmdEdit", QStringLiteral("Edit ID"));
-    cmdDeleteUserID = NewButton(this, "cmdDeleteUserID", QStringLiteral("Delete ID"));
+    cmdAddUserID = NewButton(ids, "cmdAddUserID", QStringLiteral("&Add ID"));
+    cmdEdit = NewButton(ids, "cmdEdit", QStringLiteral("Edit ID"));
+    cmdDeleteUserID = NewButton(ids, "cmdDeleteUserID", QStringLiteral("Delete ID"));
     idButtons->addWidget(cmdAddUserID);
     idButtons->addWidget(cmdEdit);
     idButtons->addWidget(cmdDeleteUserID);
     idButtons->addStretch();
-    rows->addLayout(idButtons);
+    idRows->addLayout(idButtons);
+    rows->addWidget(ids, 2);
 
     // Password and office.
     auto* common = new QHBoxLayout;
@@ -434,7 +440,9 @@ void frmCreateUser::CopyStepCheck_Click(QCheckBox* check, TraderSourceCombo* com
 void frmCreateUser::SelectAllowedTrader(TraderSourceCombo* combo, std::function<void()> then) {
     work_->afterTraderList(session_, {}, [this, combo, then = std::move(then)] {
         const QString typed = Trim(combo->text().toUpper());
-        if (!IsAllowedTrader(session_, typed)) {
+        if (typed.isEmpty()) {
+            combo->clearSelection(); // no source chosen yet: nothing to refuse
+        } else if (!IsAllowedTrader(session_, typed)) {
             MsgBox(combo->text() + QStringLiteral(" is not a valid trader id"), vbCritical,
                    QStringLiteral("Invalid trader id"));
             combo->clearSelection();

@@ -127,6 +127,9 @@ void frmContacts::loadContacts() {
                 return;
             for (const QString& id : ids.value().rows)
                 InsertSorted(lvContacts, new QTreeWidgetItem(QStringList{id}));
+            // The list was held while it loaded: it takes the focus the window opened without.
+            if (!focusWidget())
+                lvContacts->setFocus();
             if (ids.value().failure)
                 ShowDBError(*ids.value().failure);
         });
@@ -227,9 +230,9 @@ frmContactDetails::frmContactDetails(Session& session, QWidget* parent)
     txtPassword = boxes_[9];
     txtPassword->setEchoMode(QLineEdit::Password);
 
-    cmdAdd = new QPushButton(QStringLiteral("Add"), this);
+    cmdAdd = new QPushButton(QStringLiteral("&Add"), this);
     cmdAdd->setObjectName(QStringLiteral("cmdAdd"));
-    cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    cmdCancel = new QPushButton(QStringLiteral("&Cancel"), this);
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
@@ -253,7 +256,7 @@ void frmContactDetails::showEvent(QShowEvent* event) {
 }
 
 void frmContactDetails::Form_Load() {
-    cmdAdd->setText(existing() ? QStringLiteral("Update") : QStringLiteral("Add"));
+    cmdAdd->setText(existing() ? QStringLiteral("&Update") : QStringLiteral("&Add"));
     cmdAdd->setEnabled(false);
     if (!existing())
         return;
@@ -288,7 +291,7 @@ bool frmContactDetails::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void frmContactDetails::cmdAdd_Click() {
-    const bool update = cmdAdd->text() == QLatin1String("Update");
+    const bool update = cmdAdd->text() == QLatin1String("&Update");
     ContactRecord contact;
     for (int i = 0; i < boxes_.size(); ++i)
         contact[size_t(i)] = boxes_[i]->text();

@@ -3,6 +3,7 @@
 #include "qb/ConfigOperations.h"
 #include "qb/DbCalls.h"
 #include "qb/Dialogs.h"
+#include "qb/KeyTyping.h"
 #include "qb/RefdataWidgets.h"
 #include "qb/Session.h"
 #include "qb/UAPerms.h"
@@ -45,9 +46,9 @@ frmFutProducts::frmFutProducts(Session& session, QWidget* parent)
     txtMaint = NewBox(this, "txtMaint");
     txtContractValue = NewBox(this, "txtContractValue");
     txtTickSize = NewBox(this, "txtTickSize");
-    cmdAdd = NewButton(this, "cmdAdd", "Add");
-    cmdUpdate = NewButton(this, "cmdUpdate", "Update");
-    cmdClose = NewButton(this, "cmdClose", "Close");
+    cmdAdd = NewButton(this, "cmdAdd", "&Add");
+    cmdUpdate = NewButton(this, "cmdUpdate", "&Update");
+    cmdClose = NewButton(this, "cmdClose", "&Close");
 
     QFont bold(QStringLiteral("MS Sans Serif"), 9);
     bold.setPointSizeF(9.75);
@@ -140,12 +141,13 @@ void frmFutProducts::ApplyEditState() {
     lvProducts->setEnabled(viewing);
     if (adding)
         lvProducts->clearSelection();
-    cmdAdd->setText(adding ? QStringLiteral("Save") : QStringLiteral("Add"));
+    // Each caption keeps an Alt letter of its own in every state.
+    cmdAdd->setText(adding ? QStringLiteral("&Save") : QStringLiteral("&Add"));
     cmdAdd->setEnabled(iEditState != UpdateState && mayAdd);
-    cmdUpdate->setText(iEditState == UpdateState ? QStringLiteral("Save")
-                                                 : QStringLiteral("Update"));
+    cmdUpdate->setText(iEditState == UpdateState ? QStringLiteral("Sa&ve")
+                                                 : QStringLiteral("&Update"));
     cmdUpdate->setEnabled(iEditState == UpdateState && mayUpdate);
-    cmdClose->setText(viewing ? QStringLiteral("Close") : QStringLiteral("Cancel"));
+    cmdClose->setText(viewing ? QStringLiteral("&Close") : QStringLiteral("Ca&ncel"));
     txtSymbol->setEnabled(adding);
     cmbTypes->setEnabled(adding);
     if (viewing) {
@@ -174,8 +176,9 @@ bool frmFutProducts::eventFilter(QObject* watched, QEvent* event) {
     if (iEditState == ViewState && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         const bool tab = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
-        if (!tab && (!key->text().isEmpty() || key->key() == Qt::Key_Delete ||
-                     key->key() == Qt::Key_Backspace))
+        if (!tab && !IsWindowKey(watched, key) &&
+            (!key->text().isEmpty() || key->key() == Qt::Key_Delete ||
+             key->key() == Qt::Key_Backspace))
             return true;
     }
     return QWidget::eventFilter(watched, event);

@@ -66,9 +66,9 @@ frmOrderRouting::frmOrderRouting(Session& session, QWidget* parent)
     lblFrom->setBuddy(cmbFrom);
     lblTo->setBuddy(cmbTo);
     lblExchange->setBuddy(cmbExchange);
-    cmdAddEdit = new QPushButton(QStringLiteral("Add"), this);
+    cmdAddEdit = new QPushButton(QStringLiteral("&Add"), this);
     cmdAddEdit->setObjectName(QStringLiteral("cmdAddEdit"));
-    cmdRemove = new QPushButton(QStringLiteral("Remove"), this);
+    cmdRemove = new QPushButton(QStringLiteral("&Remove"), this);
     cmdRemove->setObjectName(QStringLiteral("cmdRemove"));
     cmdRemove->setEnabled(false);
 
@@ -168,10 +168,10 @@ void frmOrderRouting::MatchSelectors() {
     if (QTreeWidgetItem* row = ruleOfSelectors()) {
         SelectRow(lvRules, row);
         lvRules->setFocus();
-        cmdAddEdit->setText(QStringLiteral("Edit"));
+        cmdAddEdit->setText(QStringLiteral("&Edit"));
         cmdRemove->setEnabled(true);
     } else {
-        cmdAddEdit->setText(QStringLiteral("Add"));
+        cmdAddEdit->setText(QStringLiteral("&Add"));
         cmdRemove->setEnabled(false);
     }
 }
@@ -193,7 +193,7 @@ void frmOrderRouting::lvRules_ItemClick(QTreeWidgetItem* row) {
 
 void frmOrderRouting::cmdAddEdit_Click() {
     QTreeWidgetItem* row = nullptr;
-    if (cmdAddEdit->text() == QLatin1String("Add")) {
+    if (cmdAddEdit->text() == QLatin1String("&Add")) {
         row = new QTreeWidgetItem(QStringList{cmbFrom->currentText()});
         InsertSorted(lvRules, row);
     } else {

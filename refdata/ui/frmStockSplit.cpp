@@ -41,8 +41,8 @@ frmStockSplit::frmStockSplit(Session& session, QWidget* parent)
     lblEffectiveDate = NewLabel(this, "lblEffectiveDate", "Effective Date:");
     Label2->hide();
     Label4->hide();
-    cmdSplit = NewButton(this, "cmdSplit", "Split");
-    cmdClose = NewButton(this, "cmdClose", "Close");
+    cmdSplit = NewButton(this, "cmdSplit", "&Split");
+    cmdClose = NewButton(this, "cmdClose", "&Close");
 
     auto* grid = new QGridLayout(this);
     grid->addWidget(Label1, 0, 0);
@@ -78,6 +78,8 @@ frmStockSplit::frmStockSplit(Session& session, QWidget* parent)
 bool frmStockSplit::eventFilter(QObject* watched, QEvent* event) {
     if ((watched == txtOldShares || watched == txtNewShares) && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
+        if (IsWindowKey(watched, key))
+            return false;
         if (IsPasteKey(key))
             return RefusedKey(watched, key, QStringLiteral("0123456789"));
         const QString typed = key->text();

@@ -57,8 +57,8 @@ frmVevirozurMapping::frmVevirozurMapping(Session& session, QWidget* parent)
     fraMapping->setObjectName(QStringLiteral("fraMapping"));
     txtFrom = NewBox(fraMapping, "txtFrom", 35);
     txtTo = NewBox(fraMapping, "txtTo", 35);
-    cmdAddEdit = NewButton(fraMapping, "cmdAddEdit", "Add");
-    cmdRemove = NewButton(fraMapping, "cmdRemove", "Remove");
+    cmdAddEdit = NewButton(fraMapping, "cmdAddEdit", "&Add");
+    cmdRemove = NewButton(fraMapping, "cmdRemove", "&Remove");
 
     auto* fields = new QGridLayout(fraMapping);
     fields->addWidget(NewCaption(fraMapping, "Trading Symbol:", txtFrom), 0, 0);
@@ -113,7 +113,7 @@ void frmVevirozurMapping::ShowMapping(const QModelIndex& sortedRow) {
 void frmVevirozurMapping::Lookup() {
     const int row = mappings_->rowOfKey(txtFrom->text());
     if (row < 0) {
-        cmdAddEdit->setText(QStringLiteral("Add"));
+        cmdAddEdit->setText(QStringLiteral("&Add"));
         cmdRemove->setEnabled(false);
         return;
     }
@@ -123,7 +123,7 @@ void frmVevirozurMapping::Lookup() {
         shown, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     lvVevirozurMapping->scrollTo(shown);
     lvVevirozurMapping->setFocus();
-    cmdAddEdit->setText(QStringLiteral("Update"));
+    cmdAddEdit->setText(QStringLiteral("&Update"));
     cmdRemove->setEnabled(true);
 }
 
@@ -158,7 +158,8 @@ void frmVevirozurMapping::SaveMapping(const QString& tradingSymbol, const QStrin
 }
 
 void frmVevirozurMapping::cmdAddEdit_Click() {
-    SaveMapping(txtFrom->text(), txtTo->text(), cmdAddEdit->text(), [this](bool written) {
+    const QString action = QString(cmdAddEdit->text()).remove(QLatin1Char('&')); // "Add", "Update"
+    SaveMapping(txtFrom->text(), txtTo->text(), action, [this](bool written) {
         if (written)
             LoadMappings();
     });

@@ -76,10 +76,10 @@ frmServerReport::frmServerReport(Session& session, QWidget* parent)
     lvServers = ReportListView(this, "lvServers", &model_,
                                {1200 / 15, 2400 / 15, 2000 / 15, 1440 / 15, 850 / 15, 850 / 15});
     lvServers->header()->setStretchLastSection(false);
-    cmdSelectAll = CommandButton(this, "cmdSelectAll", QStringLiteral("Select All"));
+    cmdSelectAll = CommandButton(this, "cmdSelectAll", QStringLiteral("Select &All"));
     cmdMove = CommandButton(this, "cmdMove", QStringLiteral("Move To"));
     cmdCopy = CommandButton(this, "cmdCopy", QStringLiteral("Copy"));
-    cmdShow = CommandButton(this, "cmdShow", QStringLiteral("Show Active"));
+    cmdShow = CommandButton(this, "cmdShow", QStringLiteral("Sho&w Active"));
     cmdReset = CommandButton(this, "cmdReset", QStringLiteral("Reset"));
     cmdSend = CommandButton(this, "cmdSend", QStringLiteral("Send Message"));
     txtMessage = Named(new QLineEdit(this), "txtMessage");
@@ -269,32 +269,32 @@ void frmServerReport::tmrFresh_Timer() {
 void frmServerReport::cmdShow_Click() {
     bShowAll = !bShowAll;
     if (bShowAll) {
-        cmdShow->setText(QStringLiteral("Show Active"));
+        cmdShow->setText(QStringLiteral("Sho&w Active"));
         ShowServers();
         return;
     }
-    cmdShow->setText(QStringLiteral("Show All"));
+    cmdShow->setText(QStringLiteral("Sho&w All"));
     WithActiveTraders([this] { ShowServers(); });
 }
 
 void frmServerReport::lvServers_ItemCheck(bool checked) {
     if (checked) {
         ++lCheckedCount;
-        cmdSelectAll->setText(QStringLiteral("Unselect All"));
+        cmdSelectAll->setText(QStringLiteral("Unselect &All"));
     } else if (--lCheckedCount == 0) {
-        cmdSelectAll->setText(QStringLiteral("Select All"));
+        cmdSelectAll->setText(QStringLiteral("Select &All"));
     }
 }
 
 void frmServerReport::cmdSelectAll_Click() {
-    if (cmdSelectAll->text() != QLatin1String("Unselect All")) {
+    if (cmdSelectAll->text() != QLatin1String("Unselect &All")) {
         model_.setAllChecked(true);
         lCheckedCount = model_.count();
-        cmdSelectAll->setText(QStringLiteral("Unselect All"));
+        cmdSelectAll->setText(QStringLiteral("Unselect &All"));
     } else {
         lCheckedCount = 0;
         model_.setAllChecked(false);
-        cmdSelectAll->setText(QStringLiteral("Select All"));
+        cmdSelectAll->setText(QStringLiteral("Select &All"));
     }
 }
 
@@ -424,7 +424,7 @@ void frmServerReport::cmdReset_Click() {
     for (QComboBox* box : {cboOffices, cboServerTypes, cboIP, cboFirms})
         box->setCurrentIndex(-1);
     cmdSelectAll->setEnabled(false);
-    cmdSelectAll->setText(QStringLiteral("Select All"));
+    cmdSelectAll->setText(QStringLiteral("Select &All"));
     for (QPushButton* button : {cmdCopy, cmdShow, cmdSend, cmdMove})
         button->setEnabled(false);
     txtMessage->clear();

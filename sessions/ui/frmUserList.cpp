@@ -12,6 +12,7 @@
 #include "qb/SessionOperations.h"
 #include "qb/SessionsUi.h"
 #include "qb/VbRuntime.h"
+#include "qb/WindowMemory.h"
 #include "qb/WindowWork.h"
 #include "qb/WorkstationLocale.h"
 
@@ -33,6 +34,9 @@
 #include <QRegularExpression>
 #include <QTreeView>
 #include <QVBoxLayout>
+
+#include <tuple>
+#include <utility>
 
 namespace qb {
 
@@ -307,8 +311,14 @@ void frmUserList::OnRefreshEnd(async::Ended outcome) {
         lblLastRefresh->setText(GeneralDateText(QDateTime::currentDateTime()));
         FillFilterLists();
         ShowCounters();
-        model_.sortBy(WhoIsOnModel::TraderId, Qt::AscendingOrder);
-        lvUsers->header()->setSortIndicator(WhoIsOnModel::TraderId, Qt::AscendingOrder);
+        // The list opens in the sort the administrator left it in; a refresh
+        // after that sorts by trader.
+        auto [column, order] = std::pair{int(WhoIsOnModel::TraderId), Qt::AscendingOrder};
+        if (!std::exchange(sortPutBack_, true))
+            if (const auto kept = RememberedSort(lvUsers))
+                std::tie(column, order) = *kept;
+        model_.sortBy(column, order);
+        lvUsers->header()->setSortIndicator(column, order);
     }
 }
 

@@ -2,10 +2,11 @@
 // 1280x1024 screen, reads whole at its default size: no control shows its
 // text cut, no window is larger than the screen, lists grow with their
 // windows, texts stand out from coloured fills, each Alt letter belongs to
-// one control, Tab reaches no button out of sight, a paste of nothing
-// changes no box, every list with rows copies on Ctrl+C, Tab goes through
-// every control without going back up a frame, and Escape closes each
-// window as its way out does.
+// one control and every button has one, Tab reaches no button out of sight,
+// a paste of nothing changes no box, every list with rows copies on Ctrl+C,
+// Tab goes through every control without going back up a frame and brings
+// up no box on its round, and Escape reaches each window from every field
+// of it and closes it as its way out does.
 #include "qb/Dialogs.h"
 #include "qb/frmTradeList.h"
 #include "qbtest/DemoConsole.h"
@@ -93,7 +94,8 @@ TEST(ReadableWindows, EveryWindowReadsWholeAtItsDefaultSizeOnTheConsolesScreen) 
             if (!problems.contains(line))
                 problems.append(line);
     };
-    QStringList dialogs; // the names of the dialogs the walk met
+    QStringList dialogs;  // the names of the dialogs the walk met
+    QStringList tabBoxes; // boxes that Tab alone brought up
     qbtest::WalkOptions options;
     options.nextView = nextView;
     options.skip = {QStringLiteral("frmPleaseWait.btnCancel")};
@@ -110,7 +112,11 @@ TEST(ReadableWindows, EveryWindowReadsWholeAtItsDefaultSizeOnTheConsolesScreen) 
             note(qbtest::ResizeProblems(shown.window));
             note(qbtest::PasteOfNothingProblems(shown.window));
             note(qbtest::ListCopyProblems(shown.window));
+            note(qbtest::ButtonsWithoutAccessKeys(shown.window));
+            const qsizetype boxesBefore = console.dialogs().texts().size();
             note(qbtest::TabChainProblems(shown.window));
+            for (const QString& text : console.dialogs().texts().mid(boxesBefore))
+                tabBoxes.append(shown.name + QStringLiteral(": ") + text);
         },
         options);
 
@@ -120,6 +126,20 @@ TEST(ReadableWindows, EveryWindowReadsWholeAtItsDefaultSizeOnTheConsolesScreen) 
     EXPECT_TRUE(walked.unsettled.isEmpty()) << walked.unsettled.join('\n').toStdString();
     EXPECT_TRUE(problems.isEmpty()) << problems.size() << " problems:\n"
                                     << problems.join(QLatin1Char('\n')).toStdString();
+    // Tab brings up no box but the two that entering the away trade's broker
+    // list (empty) and its commission (no quantity yet) always ask.
+    tabBoxes.removeDuplicates();
+    tabBoxes.sort();
+    EXPECT_EQ(tabBoxes,
+              (QStringList{
+                  QStringLiteral("frmAwayTrade: Executing Broker List is Empty.\r\nUnable to add "
+                                 "Trade(s)"),
+                  QStringLiteral("frmAwayTrade: Quantity can not be zero!\r\nPlease enter Quantity "
+                                 "before entering Commission.")}));
+    QStringList kept = walked.escapeKept + walked.escapeBoxes;
+    kept.removeDuplicates();
+    EXPECT_TRUE(kept.isEmpty()) << kept.size() << " fields keep Escape from their window:\n"
+                                << kept.join(QLatin1Char('\n')).toStdString();
 
     // The walk left every window by Escape: it closed as by its way out, or
     // asked first where closing asks and stayed open after the careful No.

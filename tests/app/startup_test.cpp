@@ -12,8 +12,11 @@
 #include "qbtest/ProgramFolder.h"
 #include "qbtest/TestSession.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 using qbtest::TestSession;
 
@@ -277,4 +280,89 @@ TEST_F(StartupTest, UnregisteredScramblerEndsTheProgramWithTheRunTimeError) {
     EXPECT_FALSE(start());
     EXPECT_EQ(dialogs_.boxes()[0].icon(), vbCritical);
     EXPECT_FALSE(TestSession().cnCurrent.isOpen());
+}
+
+// A settings file that cannot be read stops start-up with one box that names
+// the file, where it is damaged and what to do; the file stays as it was.
+TEST_F(StartupTest, ADamagedSettingsFileIsNamedWithWhereAndWhatToDo) {
+    const QString hive = QString::fromStdString(reg::hiveFilePath(HKEY_CURRENT_USER));
+    const QByteArray header = "Windows Registry Editor Version 5.00\r\n\r\n";
+    QByteArray deep = header + "[HKEY_CURRENT_USER";
+    for (int i = 0; i < 600; ++i) // deeper than a hive holds
+        deep += "\\k";
+    deep += "]\r\n";
+    struct Case {
+        const char* kind;
+        QByteArray bytes;
+        const char* where; // after the file's name
+    };
+    const Case cases[] = {
+        {"empty", "", ", line 1: "},
+        {"truncated", header + "[HKEY_CURRENT_USER\\Software\\Quel", ", line 3: "},
+        {"binary",
+         QByteArray("\x7f"
+                    "ELF\x02\x01\x01\x00\xfe\x00\x00\x01",
+                    12),
+         ", line 1: "},
+        {"deep keys", deep, ", line 3: key nested deeper than"},
+        {"a pipe", {}, " is not a regular file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        QFile::remove(hive);
+        if (QLatin1String(c.kind) == QLatin1String("a pipe")) {
+            ASSERT_EQ(::mkfifo(QFile::encodeName(hive).constData(), 0600), 0);
+        } else {
+            QFile file(hive);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(c.bytes);
+        }
+        const size_t before = dialogs_.boxes().size();
+        dialogs_.answer();
+        EXPECT_FALSE(start());
+        ASSERT_EQ(dialogs_.boxes().size(), before + 1);
+        const auto& box = dialogs_.boxes().back();
+        EXPECT_TRUE(box.text.startsWith("The console's settings cannot be read:\r\n"))
+            << box.text.toStdString();
+        EXPECT_TRUE(box.text.contains(hive + c.where)) << box.text.toStdString();
+        EXPECT_TRUE(box.text.endsWith("register the Maskweave library again with regsvr; then "
+                                      "start the console again."))
+            << box.text.toStdString();
+        EXPECT_EQ(box.icon(), vbCritical);
+        EXPECT_FALSE(TestSession().cnCurrent.isOpen());
+        if (c.bytes.size() > 0 || QLatin1String(c.kind) == QLatin1String("empty")) {
+            QFile file(hive);
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            EXPECT_EQ(file.readAll(), c.bytes); // never written over
+        }
+    }
+    QFile::remove(hive);
+}
+
+// A registration that names a library that is not the scrambler's: the box
+// names the library and says to register it again.
+TEST_F(StartupTest, ARegistrationOfTheWrongLibraryIsNamedWithWhatToDo) {
+    const std::string key =
+        "Software\\Classes\\CLSID\\" + qb::com::guidToString(CLSID_Scrambler) + "\\InprocServer32";
+    const QString text = folder_.filePath("notes.txt");
+    {
+        QFile file(text);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("not a library\n");
+    }
+    for (const QString& library : {folder_.filePath("gone/libMaskweave.so"), text}) {
+        SCOPED_TRACE(library.toStdString());
+        SetRegistryText(HKEY_CURRENT_USER, key.c_str(), "", library);
+        const size_t before = dialogs_.boxes().size();
+        dialogs_.answer();
+        EXPECT_FALSE(start());
+        ASSERT_EQ(dialogs_.boxes().size(), before + 1);
+        const auto& box = dialogs_.boxes().back();
+        EXPECT_TRUE(box.text.startsWith("The password scrambler Maskweave cannot be made:\r\n"))
+            << box.text.toStdString();
+        EXPECT_TRUE(box.text.contains("cannot load " + library)) << box.text.toStdString();
+        EXPECT_TRUE(box.text.endsWith("Register the Maskweave library again with regsvr "
+                                      "(regsvr libMaskweave.so), then start the console again."));
+        EXPECT_EQ(box.icon(), vbCritical);
+    }
 }

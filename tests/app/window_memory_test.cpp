@@ -1,5 +1,6 @@
 // Every tool window of the main window opens again where it was left.
 #include "qb/WindowMemory.h"
+#include "qb/cRegistry.h"
 #include "qbtest/DemoConsole.h"
 #include "qbtest/Operations.h"
 #include "qbtest/Windows.h"
@@ -80,4 +81,41 @@ TEST(WindowMemory, EveryToolWindowOfTheMainWindowReopensWhereItWasLeft) {
         FlushDeletes();
     }
     EXPECT_EQ(reopened, tools.size());
+}
+
+// The main window ends the program as it closes, by its close box or by Alt+X:
+// its place is kept all the same, and the next start puts it there.
+TEST(WindowMemory, TheMainWindowOpensAgainWhereItWasClosed) {
+    for (const bool byExitKey : {false, true}) {
+        SCOPED_TRACE(byExitKey ? "Alt+X" : "close box");
+        QPoint left;
+        QString kept;
+        {
+            DemoConsole console;
+            ASSERT_FALSE(::testing::Test::HasFatalFailure());
+            QWidget* main = console.mainWindow();
+            left = QPoint(40, byExitKey ? 70 : 50);
+            main->move(left);
+            if (byExitKey) {
+                main->activateWindow();
+                ASSERT_TRUE(QTest::qWaitForWindowActive(main));
+                QTest::keyClick(main, Qt::Key_X, Qt::AltModifier);
+            } else {
+                main->close();
+            }
+            ASSERT_TRUE(QTest::qWaitFor([&console] { return !console.ends().empty(); }));
+            kept = qb::ReadUserSetting(
+                qb::AdministratorSection(QStringLiteral("ADMIN"), QStringLiteral("Windows")),
+                QStringLiteral("frmMain"), QString());
+            EXPECT_TRUE(kept.startsWith(QStringLiteral("%1,%2,").arg(left.x()).arg(left.y())))
+                << kept.toStdString();
+
+            // The next start, with the same settings.
+            QWidget again;
+            again.setObjectName(QStringLiteral("frmMain"));
+            again.setFixedSize(main->size());
+            qb::PutBackRemembered(&again);
+            EXPECT_EQ(again.pos(), left);
+        }
+    }
 }

@@ -30,7 +30,7 @@ struct Sample {
             button->setAutoDefault(false);
             rows->addWidget(button);
             QObject::connect(button, &QPushButton::clicked,
-                             [this, button] { clicks.append(button->text()); });
+                             [this, caption] { clicks.append(caption); }); // as given
             buttons.append(button);
         }
         window->show();

@@ -227,7 +227,7 @@ TEST_F(CreationTest, CopyStepsTakeTheFirstTraderAndSourceBoxesCheckTheTypedId) {
     };
     const Case cases[] = {
         {"nobody", "nobody is not a valid trader id", -1},
-        {"", " is not a valid trader id", -1},
+        {"", "", -1}, // no source yet: left empty, nothing to refuse
         {"ivan", "ivan is not a valid trader id", -1}, // another administrator's trader
         {" bob", "", 2},
     };
@@ -244,13 +244,12 @@ TEST_F(CreationTest, CopyStepsTakeTheFirstTraderAndSourceBoxesCheckTheTypedId) {
     EXPECT_EQ(w.cboAccountTraders->text(), "BOB");
     // A chosen entry is not checked again; the Admin Servers box has no check.
     const size_t boxes = dialogs.boxes().size();
-    dialogs.expect(" is not a valid trader id");
     typeAndLeave(w.cboAccountTraders, "");
     pickSource(w.cboAccountTraders, "CAROL");
     w.txtPassword->setFocus(Qt::TabFocusReason);
     QTest::mouseClick(w.chkAdminServers, Qt::LeftButton);
     typeAndLeave(w.cboAdminServerTrader, "nobody");
-    EXPECT_EQ(dialogs.boxes().size(), boxes + 1); // only the empty account box
+    EXPECT_EQ(dialogs.boxes().size(), boxes);
     EXPECT_EQ(w.cboAccountTraders->listIndex(), 3);
 }
 
@@ -375,4 +374,30 @@ TEST_F(CreationTest, AFailedCategoryLoadOrATwiceNamedCategoryClosesTheWindowAtLo
     EXPECT_TRUE(w.loadFailed());
     EXPECT_EQ(w.exec(), QDialog::Rejected);
     EXPECT_FALSE(w.isVisible());
+}
+
+// Tab goes from the id list to its Add ID button, and rounds of Tab over the
+// empty account source bring up no box: an empty source is none chosen yet.
+TEST_F(CreationTest, TabFollowsTheListWithAddIDAndBringsUpNoBox) {
+    frmCreateUser& w = window();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    w.lvNewUsers->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(w.lvNewUsers, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), w.cmdAddUserID);
+
+    ASSERT_TRUE(w.cboAccountTraders->text().isEmpty());
+    w.cboAccountTraders->edit()->setFocus(Qt::TabFocusReason);
+    const size_t boxes = dialogs.boxes().size();
+    bool passedSource = false;
+    for (int step = 0; step < 80; ++step) {
+        QWidget* from = QApplication::focusWidget();
+        ASSERT_NE(from, nullptr) << step;
+        passedSource = passedSource || from == w.cboAccountTraders->edit();
+        QTest::keyClick(from, Qt::Key_Tab);
+        qbtest::WaitForOperations();
+    }
+    EXPECT_TRUE(passedSource);
+    EXPECT_EQ(dialogs.boxes().size(), boxes);
+    EXPECT_EQ(w.cboAccountTraders->listIndex(), -1);
 }

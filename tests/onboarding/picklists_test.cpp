@@ -206,7 +206,7 @@ TEST(CopyConfirmation, ProceedGivesOneAndEverythingElseStops) {
         d.show();
         QTest::keyClick(&d, Qt::Key_Return); // Enter does not proceed
         EXPECT_TRUE(d.isVisible());
-        EXPECT_EQ(d.OKButton->text(), "Proceed  >>");
+        EXPECT_EQ(QString(d.OKButton->text()).remove('&'), "Proceed  >>");
         QTest::mouseClick(d.OKButton, Qt::LeftButton);
         EXPECT_FALSE(d.isVisible());
         EXPECT_EQ(d.iResult, 1);

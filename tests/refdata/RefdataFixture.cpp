@@ -4,6 +4,7 @@
 #include "qbtest/Operations.h"
 
 #include <QHeaderView>
+#include <QLineEdit>
 
 void RefdataTest::SetUp() {
     QB_REQUIRE_DATABASE();
@@ -100,4 +101,14 @@ void RefdataTest::settle() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::processEvents();
     EXPECT_TRUE(qbtest::WaitForOperations());
+}
+
+bool RefdataTest::escapeCloses(const QPointer<QWidget>& window, const char* box) {
+    window->activateWindow();
+    if (!QTest::qWaitForWindowActive(window))
+        return false;
+    auto* field = window->findChild<QLineEdit*>(QString::fromLatin1(box));
+    field->setFocus();
+    QTest::keyClick(field, Qt::Key_Escape);
+    return !window || !window->isVisible();
 }

@@ -79,6 +79,9 @@ protected:
     static void waitForWork();
     // Clicks a list's row as the administrator does.
     static void clickRow(QTreeWidget* list, QTreeWidgetItem* row);
+    // Escape pressed in the window's box `box`, the window active: true when
+    // the window closed.
+    static bool escapeCloses(const QPointer<QWidget>& window, const char* box);
     static QStringList texts(const QTreeWidget* list, int column = 0);
     // Deferred deletions and queued calls run, and the operations they started.
     static void settle();

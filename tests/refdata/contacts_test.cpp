@@ -6,6 +6,7 @@
 #include "qbtest/TestSession.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
@@ -100,6 +101,16 @@ TEST_F(ContactsTest, ListsTheIdsSortedAndFindsByTheBeginningInAnyCase) {
     EXPECT_EQ(dialogs.boxes().size(), 2u);
 }
 
+// The window opens with the focus in its list, so the arrows and Enter work at once.
+TEST_F(ContactsTest, OpensWithTheFocusInItsList) {
+    frmContacts* window = list();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    EXPECT_EQ(QApplication::focusWidget(), window->lvContacts);
+    QTest::keyClick(window->lvContacts, Qt::Key_Down);
+    EXPECT_NE(window->lvContacts->currentItem(), nullptr);
+}
+
 TEST_F(ContactsTest, DeleteWarnsWithoutASelectionAndReloadsAfterEitherAnswer) {
     frmContacts* window = list();
     dialogs.expect("You have to select a contact to delete");
@@ -137,7 +148,7 @@ TEST_F(ContactsTest, ADoubleClickOpensTheDetailsAndSeveralStayOpen) {
     EXPECT_EQ(open[0]->txtPassword->text(), "Secret#1");
     EXPECT_EQ(open[0]->txtPassword->echoMode(), QLineEdit::Password);
     EXPECT_EQ(open[1]->txtContactID->text(), "CINDER");
-    EXPECT_EQ(open[0]->cmdAdd->text(), "Update");
+    EXPECT_EQ(open[0]->cmdAdd->text(), "&Update");
     EXPECT_FALSE(open[0]->cmdAdd->isEnabled());
     EXPECT_TRUE(open[0]->isVisible() && open[1]->isVisible());
 }
@@ -159,7 +170,7 @@ TEST_F(ContactsTest, NullsShowEmptyAndAnUnknownIdOpensEmptyWithUpdateDisabled) {
     frmContactDetails* unknown = details("GONE", 0);
     for (QLineEdit* box : unknown->findChildren<QLineEdit*>())
         EXPECT_TRUE(box->text().isEmpty()) << box->objectName().toStdString();
-    EXPECT_EQ(unknown->cmdAdd->text(), "Update");
+    EXPECT_EQ(unknown->cmdAdd->text(), "&Update");
     EXPECT_FALSE(unknown->cmdAdd->isEnabled());
     EXPECT_TRUE(dialogs.boxes().empty());
 }
@@ -216,7 +227,7 @@ TEST_F(ContactsTest, NewContactIsAddedWithItsPasswordEncrypted) {
     const QList<frmContactDetails*> open = detailWindows();
     ASSERT_EQ(open.size(), 1);
     frmContactDetails* details = open.first();
-    EXPECT_EQ(details->cmdAdd->text(), "Add");
+    EXPECT_EQ(details->cmdAdd->text(), "&Add");
     EXPECT_FALSE(details->cmdAdd->isEnabled());
     QTest::keyClicks(details->txtContactID, "DUSK");
     QTest::keyClicks(details->txtUserID, "qbdesk");

@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 
 using namespace qb;
@@ -42,7 +43,7 @@ protected:
     static QString buttons(frmFutProducts* form) {
         QStringList shown;
         for (QPushButton* button : {form->cmdAdd, form->cmdUpdate, form->cmdClose})
-            shown << button->text() + (button->isEnabled() ? "+" : "-");
+            shown << QString(button->text()).remove('&') + (button->isEnabled() ? "+" : "-");
         return shown.join(' ');
     }
 
@@ -165,6 +166,31 @@ TEST_F(FuturesTest, ViewStateKeysChangeNothing) {
     QTest::keyClick(form->txtMaint, Qt::Key_End);
     QTest::keyClicks(form->txtMaint, "5");
     EXPECT_EQ(form->txtMaint->text(), "60005");
+}
+
+// With a product shown, Escape from any box reaches the window and closes it
+// (the boxes take no typing then, but the window's keys pass); each button
+// has an Alt letter in every state.
+TEST_F(FuturesTest, EscapeFromAShownProductsBoxesClosesTheWindow) {
+    for (const char* name :
+         {"txtSymbolName", "txtInitMaint", "txtMaint", "txtContractValue", "txtTickSize"}) {
+        SCOPED_TRACE(name);
+        QPointer<frmFutProducts> form = openGuarded<frmFutProducts>();
+        clickRow(form->lvProducts, row(form, "ES", "HEDGE"));
+        EXPECT_TRUE(escapeCloses(form.data(), name));
+    }
+    frmFutProducts* form = window();
+    auto keys = [form] {
+        return QStringList{form->cmdAdd->text(), form->cmdUpdate->text(), form->cmdClose->text()};
+    };
+    EXPECT_EQ(keys(), (QStringList{"&Add", "&Update", "&Close"}));
+    click(form->cmdAdd);
+    EXPECT_EQ(keys(), (QStringList{"&Save", "&Update", "Ca&ncel"}));
+    dialogs.expect("Would you like to discard all the changes?", vbYes);
+    click(form->cmdClose);
+    clickRow(form->lvProducts, row(form, "ES", "HEDGE"));
+    click(form->cmdUpdate);
+    EXPECT_EQ(keys(), (QStringList{"&Add", "Sa&ve", "Ca&ncel"}));
 }
 
 TEST_F(FuturesTest, ValidationOrderDependsOnTheState) {

@@ -79,7 +79,7 @@ TEST_F(MappingTest, ListsTheMappingsSortedAndShowsTheFirst) {
     EXPECT_EQ(mapping->txtFrom->text(), "brk.b");
     EXPECT_EQ(mapping->txtTo->text(), "BRK B");
     EXPECT_EQ(selected(mapping), "brk.b");
-    EXPECT_EQ(mapping->cmdAddEdit->text(), "Update");
+    EXPECT_EQ(mapping->cmdAddEdit->text(), "&Update");
     EXPECT_TRUE(mapping->cmdRemove->isEnabled());
 }
 
@@ -89,11 +89,11 @@ TEST_F(MappingTest, TheCaseSensitiveLookupDrivesTheCaptionAndRemove) {
     EXPECT_EQ(selected(mapping), "IBM");
     EXPECT_EQ(mapping->txtTo->text(), "IBM.C");
     EXPECT_TRUE(mapping->lvVevirozurMapping->hasFocus());
-    EXPECT_EQ(mapping->cmdAddEdit->text(), "Update");
+    EXPECT_EQ(mapping->cmdAddEdit->text(), "&Update");
     EXPECT_TRUE(mapping->cmdRemove->isEnabled());
 
     typeFrom(mapping, "ibm");
-    EXPECT_EQ(mapping->cmdAddEdit->text(), "Add");
+    EXPECT_EQ(mapping->cmdAddEdit->text(), "&Add");
     EXPECT_FALSE(mapping->cmdRemove->isEnabled());
     EXPECT_EQ(mapping->txtTo->text(), "IBM.C"); // left as it was
 
@@ -103,7 +103,7 @@ TEST_F(MappingTest, TheCaseSensitiveLookupDrivesTheCaptionAndRemove) {
     QTest::mouseClick(mapping->lvVevirozurMapping->viewport(), Qt::LeftButton, {}, msft.center());
     EXPECT_EQ(mapping->txtFrom->text(), "MSFT");
     EXPECT_EQ(mapping->txtTo->text(), "MSFT.C");
-    EXPECT_EQ(mapping->cmdAddEdit->text(), "Update");
+    EXPECT_EQ(mapping->cmdAddEdit->text(), "&Update");
 }
 
 TEST_F(MappingTest, AnEmptyTradingSymbolIsRefusedWithoutAQuestionAnEmptyClearingSymbolAfterIt) {

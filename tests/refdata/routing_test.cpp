@@ -70,7 +70,7 @@ TEST_F(RoutingTest, AnEmptyTableOffersAdd) {
     EXPECT_EQ(w->cmbFrom->currentText(), "ARCX");
     EXPECT_EQ(w->cmbTo->currentText(), "EDGEA EDGA");
     EXPECT_EQ(w->cmbExchange->currentText(), "All");
-    EXPECT_EQ(w->cmdAddEdit->text(), "Add");
+    EXPECT_EQ(w->cmdAddEdit->text(), "&Add");
     EXPECT_FALSE(w->cmdRemove->isEnabled());
 }
 
@@ -82,16 +82,16 @@ TEST_F(RoutingTest, RulesShowSortedAndTheFirstInTheSelectors) {
                                      "NITE|Nasdaq|IEX IEXG"}));
     EXPECT_EQ(w->cmbFrom->currentText(), "ARCX");
     EXPECT_EQ(w->cmbTo->currentText(), "NYSE ARCX");
-    EXPECT_EQ(w->cmdAddEdit->text(), "Edit");
+    EXPECT_EQ(w->cmdAddEdit->text(), "&Edit");
     EXPECT_TRUE(w->cmdRemove->isEnabled());
     EXPECT_EQ(selected(w), "ARCX|All");
 
     // Matching: a pair with a rule selects it; another offers Add.
     choose(w->cmbFrom, "NITE");
-    EXPECT_EQ(w->cmdAddEdit->text(), "Add");
+    EXPECT_EQ(w->cmdAddEdit->text(), "&Add");
     EXPECT_FALSE(w->cmdRemove->isEnabled());
     choose(w->cmbExchange, "Nasdaq");
-    EXPECT_EQ(w->cmdAddEdit->text(), "Edit");
+    EXPECT_EQ(w->cmdAddEdit->text(), "&Edit");
     EXPECT_EQ(selected(w), "NITE|Nasdaq");
 
     // Clicking a rule shows it in the selectors.
@@ -99,7 +99,7 @@ TEST_F(RoutingTest, RulesShowSortedAndTheFirstInTheSelectors) {
     EXPECT_EQ(w->cmbFrom->currentText(), "INET");
     EXPECT_EQ(w->cmbExchange->currentText(), "All");
     EXPECT_EQ(w->cmbTo->currentText(), "NSDQ SMART ROUTE");
-    EXPECT_EQ(w->cmdAddEdit->text(), "Edit");
+    EXPECT_EQ(w->cmdAddEdit->text(), "&Edit");
     EXPECT_TRUE(dialogs.boxes().empty());
 }
 
@@ -110,14 +110,14 @@ TEST_F(RoutingTest, AddEditAndRemoveRewriteTheTableNumberedFrom100) {
     choose(w->cmbFrom, "INET");
     choose(w->cmbExchange, "Nasdaq");
     choose(w->cmbTo, "NSDQ SMART ROUTE");
-    ASSERT_EQ(w->cmdAddEdit->text(), "Add");
+    ASSERT_EQ(w->cmdAddEdit->text(), "&Add");
     dialogs.expect(kSaved);
     click(w->cmdAddEdit);
     EXPECT_EQ(dialogs.boxes().back().icon(), vbInformation);
     EXPECT_EQ(dialogs.boxes().back().title, "QuellborneAdmin");
     EXPECT_EQ(shown(w), QStringList({"ARCX|All|NYSE ARCX", "INET|Nasdaq|NSDQ SMART ROUTE",
                                      "NITE|All|IEX IEXG"}));
-    EXPECT_EQ(w->cmdAddEdit->text(), "Edit");
+    EXPECT_EQ(w->cmdAddEdit->text(), "&Edit");
     // Markets of three and five letters and a contra with a blank keep their parts.
     EXPECT_EQ(stored(), QStringList({"100|ARCX|NYSE|ARCX|", "101|INET|NSDQ|SMART ROUTE|Q",
                                      "102|NITE|IEX|IEXG|"}));
@@ -126,7 +126,7 @@ TEST_F(RoutingTest, AddEditAndRemoveRewriteTheTableNumberedFrom100) {
     choose(w->cmbFrom, "NITE");
     choose(w->cmbExchange, "All");
     choose(w->cmbTo, "EDGEA EDGA");
-    ASSERT_EQ(w->cmdAddEdit->text(), "Edit");
+    ASSERT_EQ(w->cmdAddEdit->text(), "&Edit");
     dialogs.expect(kSaved);
     click(w->cmdAddEdit);
     EXPECT_EQ(stored().last(), "102|NITE|EDGEA|EDGA|");
@@ -137,7 +137,7 @@ TEST_F(RoutingTest, AddEditAndRemoveRewriteTheTableNumberedFrom100) {
     dialogs.expect(kSaved);
     click(w->cmdRemove);
     EXPECT_EQ(stored(), QStringList({"100|INET|NSDQ|SMART ROUTE|Q", "101|NITE|EDGEA|EDGA|"}));
-    EXPECT_EQ(w->cmdAddEdit->text(), "Add"); // ARCX/All has no rule any more
+    EXPECT_EQ(w->cmdAddEdit->text(), "&Add"); // ARCX/All has no rule any more
 }
 
 TEST_F(RoutingTest, AFailingAddRollsBackWithoutTheSavedBox) {

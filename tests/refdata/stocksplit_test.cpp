@@ -6,6 +6,7 @@
 #include <QDate>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 
 using namespace qb;
@@ -67,6 +68,20 @@ TEST_F(StockSplitTest, ShareBoxesTakeDigitsAndBackspaceAndBeepAtTheRest) {
         QTest::keyClicks(box, "234");
         EXPECT_EQ(box->text(), "123"); // at most three
     }
+}
+
+// Escape and Alt with a button's letter are the window's keys in the share
+// boxes as in every other box: no beep, and Escape closes the window.
+TEST_F(StockSplitTest, EscapeFromEachBoxClosesTheWindowAndTheButtonsHaveAltLetters) {
+    for (const char* name : {"txtOldSymbol", "txtSymbol", "txtOldShares", "txtNewShares",
+                             "txtAnnounced", "txtEffectiveDate"}) {
+        SCOPED_TRACE(name);
+        QPointer<frmStockSplit> form = openGuarded<frmStockSplit>();
+        EXPECT_EQ(form->cmdSplit->text(), "&Split");
+        EXPECT_EQ(form->cmdClose->text(), "&Close");
+        EXPECT_TRUE(escapeCloses(form.data(), name));
+    }
+    EXPECT_EQ(dialogs.beeps(), 0);
 }
 
 TEST_F(StockSplitTest, EntriesAreCheckedInOrderWithNewSharesFirst) {

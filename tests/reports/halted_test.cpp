@@ -39,7 +39,7 @@ TEST_F(HaltedTest, HoldersOfTheAdministratorsTraders) {
                                 "alice@example.com\r\n"
                                 "BOB       HALT        -200        -2000                \r\n");
     EXPECT_EQ(window.windowTitle(), "Halted Shares");
-    EXPECT_EQ(window.cmdPrint->text(), "Print");
+    EXPECT_EQ(QString(window.cmdPrint->text()).remove('&'), "Print");
 }
 
 TEST_F(HaltedTest, ThePrincipalIsTheExactProductOfSharesAndPrice) {

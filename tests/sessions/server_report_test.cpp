@@ -153,15 +153,15 @@ TEST_F(ServerReport, ChecksAreCountedButNotThoseOfSelectAll) {
     choose(w.cboServerTypes, "Quote Server");
     check(0);
     EXPECT_EQ(w.checkedCount(), 1);
-    EXPECT_EQ(w.cmdSelectAll->text(), "Unselect All");
+    EXPECT_EQ(w.cmdSelectAll->text(), "Unselect &All");
     check(0);
     EXPECT_EQ(w.checkedCount(), 0);
-    EXPECT_EQ(w.cmdSelectAll->text(), "Select All");
+    EXPECT_EQ(w.cmdSelectAll->text(), "Select &All");
     click(w.cmdSelectAll);
     EXPECT_EQ(w.checkedCount(), 3);
     check(1);
     EXPECT_EQ(w.checkedCount(), 2);
-    EXPECT_EQ(w.cmdSelectAll->text(), "Unselect All");
+    EXPECT_EQ(w.cmdSelectAll->text(), "Unselect &All");
     click(w.cmdSelectAll);
     EXPECT_EQ(w.checkedCount(), 0);
     EXPECT_EQ(w.oStatusPanel[1]->text(), "0 entries selected");
@@ -269,13 +269,13 @@ TEST_F(ServerReport, ActiveOnlyViewReadsWhoIsOnOncePerMinute) {
     frmServerReport& w = window();
     choose(w.cboServerTypes, "Quote Server");
     click(w.cmdShow);
-    EXPECT_EQ(w.cmdShow->text(), "Show All");
+    EXPECT_EQ(w.cmdShow->text(), "Sho&w All");
     EXPECT_EQ(rows(), (QStringList{"T1", "T3"}));
     EXPECT_TRUE(w.tmrFresh->isActive());
 
     db().exec("update tblFrontEndSessions set LoggedOut = LoggedIn where TraderID = 'T1'");
     click(w.cmdShow);
-    EXPECT_EQ(w.cmdShow->text(), "Show Active");
+    EXPECT_EQ(w.cmdShow->text(), "Sho&w Active");
     EXPECT_EQ(rows(), (QStringList{"T1", "T2", "T3"}));
     click(w.cmdShow); // within the minute: the set read before
     EXPECT_EQ(rows(), (QStringList{"T1", "T3"}));

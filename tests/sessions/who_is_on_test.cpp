@@ -4,6 +4,8 @@
 
 #include "qb/Dialogs.h"
 #include "qb/Forms.h"
+#include "qb/WindowMemory.h"
+#include "qb/cRegistry.h"
 #include "qb/frmUserList.h"
 
 #include "qbtest/EditorStandIn.h"
@@ -361,4 +363,33 @@ TEST_F(WhoIsOn, ClosedUnderTheBoxOfAFailedRefresh) {
         db().exec("alter function usp_GetWhoIsOnAway rename to usp_GetWhoIsOn");
         dialogs.clearRecords();
     }
+}
+
+// The list opens in the sort the administrator left it in (kept as
+// "sort=1,d"); a refresh after that sorts by trader as it always does.
+TEST_F(WhoIsOn, OpensInTheSortItWasLeftInAndARefreshSortsByTrader) {
+    InstallWindowMemory([] { return QStringLiteral("ADMIN"); });
+    struct Uninstall {
+        ~Uninstall() { RemoveWindowMemory(); }
+    } uninstall;
+    frmUserList& first = window();
+    EXPECT_EQ(first.lvUsers->header()->sortIndicatorSection(), 0);
+    QHeaderView* header = first.lvUsers->header();
+    const QPoint office(header->sectionViewportPosition(1) + 5, header->height() / 2);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, office);
+    ASSERT_EQ(header->sortIndicatorSection(), 1);
+    ASSERT_EQ(header->sortIndicatorOrder(), Qt::DescendingOrder);
+    first.close();
+    window_.reset();
+    EXPECT_TRUE(ReadUserSetting(AdministratorSection("ADMIN", "Windows"), "frmUserList.lvUsers", "")
+                    .endsWith(";sort=1,d"));
+
+    frmUserList& again = window();
+    EXPECT_EQ(again.lvUsers->header()->sortIndicatorSection(), 1);
+    EXPECT_EQ(again.lvUsers->header()->sortIndicatorOrder(), Qt::DescendingOrder);
+    EXPECT_EQ(column(1), (QStringList{"New York", "New York", "New York", "Forty-Two", "Forty-Two",
+                                      "Forty-Two"}));
+    refresh();
+    EXPECT_EQ(again.lvUsers->header()->sortIndicatorSection(), 0);
+    EXPECT_EQ(column(0), (QStringList{"T1", "T1", "T2", "T3", "T3", "t4"}));
 }

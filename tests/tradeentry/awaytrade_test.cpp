@@ -2,6 +2,7 @@
 
 #include "qb/frmAwayTrade.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
@@ -249,6 +250,32 @@ TEST_F(AwayTradeTest, AComputedTotalIsRecordedExactly) {
     EXPECT_TRUE(executions().first().contains("|121932628520.0427|"))
         << executions().first().toStdString();
     ASSERT_TRUE(sendsEnded());
+}
+
+// The click on the broker list that takes the focus from the trader box opens
+// the list, filled with that trader's brokers; leaving the box again with the
+// same trader keeps the list, so the next click opens it at once.
+TEST_F(AwayTradeTest, TheClickThatLeavesTheTraderBoxOpensTheFilledBrokerList) {
+    frmAwayTrade* w = window();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    focus(w->txtAwayTrader);
+    QTest::keyClicks(w->txtAwayTrader, "t1");
+    QTest::mouseClick(w->cmbAwayExecBroker, Qt::LeftButton);
+    EXPECT_TRUE(qbtest::WaitForOperations());
+    QAbstractItemView* list = w->cmbAwayExecBroker->view();
+    EXPECT_TRUE(QTest::qWaitFor([list] { return list->isVisible(); }));
+    const QStringList listed = brokers();
+    EXPECT_GE(listed.size(), 2);
+    QTest::keyClick(list, Qt::Key_Escape); // closes the list, not the window
+    EXPECT_FALSE(list->isVisible());
+    EXPECT_TRUE(w->isVisible());
+
+    focus(w->txtAwayTrader);
+    QTest::mouseClick(w->cmbAwayExecBroker, Qt::LeftButton);
+    EXPECT_TRUE(list->isVisible()); // at once: nothing was read again
+    EXPECT_EQ(brokers(), listed);
+    w->cmbAwayExecBroker->hidePopup();
 }
 
 // The away window checks what the executor would read, typed or pasted,

@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTest>
 
 using namespace qb;
@@ -199,8 +200,8 @@ TEST_F(ReportsTest, MenusReportButtonsAndHiddenFramesAreInTheirPlaces) {
     }
     EXPECT_LT(place(window.cmdTrade).left(), place(window.cmdTicket).left());
     EXPECT_LT(place(window.cmdTrade).bottom(), place(window.cmdGross).top());
-    EXPECT_EQ(window.cmdTrade->text(), "Trades  F1");
-    EXPECT_EQ(window.cmdPNL->text(), "P&&L F5");
+    EXPECT_EQ(QString(window.cmdTrade->text()).remove('&'), "Trades  F1");
+    EXPECT_TRUE(window.cmdPNL->text().startsWith("P&&L F")) << window.cmdPNL->text().toStdString();
     for (QGroupBox* frame : {window.Frame2, window.Frame3}) {
         EXPECT_GE(frame->geometry().left(), client.right()) << frame->title().toStdString();
         EXPECT_TRUE(frame->isVisible() && frame->isEnabled());
@@ -512,4 +513,73 @@ TEST_F(ReportsTest, TheCriteriaLoadingLeavesOpenAreKeptForTheNextOpeningAndTheNe
     // Another administrator at this workstation starts with his own.
     qbtest::TestSession().sAdminUser = "OTHER";
     EXPECT_EQ(open().Criteria().cmbFirm, "");
+}
+
+// Tab reads the window as it is written: the dates and times at the top, each
+// column of criteria top to bottom, the action and the market, then the
+// buttons. Each criterion's caption has an Alt letter of its own that takes
+// the focus to its box, and Alt+R is the window's own Reset.
+TEST_F(ReportsTest, TabGoesInReadingOrderAndEachCaptionHasItsAltLetter) {
+    grantAll();
+    frmTrade& window = open();
+    window.txtTrader->setFocus();
+    QStringList chain;
+    do {
+        QWidget* at = QApplication::focusWidget();
+        // A part of a control by the control's name, an option by its frame's.
+        QWidget* named = qobject_cast<QRadioButton*>(at) ? at->parentWidget() : at;
+        while (named->objectName().isEmpty() || named->objectName().startsWith("qt_"))
+            named = named->parentWidget();
+        const QString name = named->objectName();
+        if (chain.isEmpty() || chain.last() != name)
+            chain.append(name);
+        QTest::keyClick(at, Qt::Key_Tab);
+    } while (QApplication::focusWidget() != window.txtTrader && chain.size() < 200);
+    const QStringList criteria = {"txtTrader",      "txtSymbol",        "txtQuantity",
+                                  "txtPrice",       "txtMMID",          "txtRUXA",
+                                  "txtRepCode",     "txtParentAccount", "txtTKID",
+                                  "txtAccountType", "cmbSolicited",     "cmbFirm",
+                                  "cmbOffice",      "cmbBuySell",       "txtLiquidityIndicator",
+                                  "txtUnderlyer",   "txtOrderType",     "txtTIF"};
+    ASSERT_GE(chain.size(), criteria.size());
+    EXPECT_EQ(chain.mid(0, criteria.size()), criteria);
+    const qsizetype action = chain.indexOf("Frame1");
+    const qsizetype start = chain.indexOf("startDate");
+    EXPECT_GT(action, criteria.size() - 1);
+    EXPECT_EQ(chain.indexOf("cboMarkets"), action + 1);
+    EXPECT_LT(chain.indexOf("cmdTrade"), chain.indexOf("cmdReset"));
+    EXPECT_EQ(chain.indexOf("cmdExit"), chain.indexOf("cmdReset") + 1);
+    // Round the chain: the dates and times come right before the criteria.
+    EXPECT_EQ(chain.mid(start),
+              (QStringList{"startDate", "endDate", "cmbStartTime", "cmbEndTime"}));
+
+    QSet<QChar> keys;
+    for (const char* name :
+         {"lblTrader", "lblSymbol", "lblQuantity", "lblPrice", "lblMMID", "lblOnBehalfOf",
+          "lblRepCode", "lblParentAccount", "lblTKID", "lblAccountType", "lblSolicited", "lblFirm",
+          "lblOffice", "lblBuySell", "lblTIF", "lblStartTime"}) {
+        SCOPED_TRACE(name);
+        auto* caption = window.findChild<QLabel*>(QString::fromLatin1(name));
+        ASSERT_NE(caption, nullptr);
+        const QString text = caption->text();
+        const qsizetype at = text.indexOf('&');
+        ASSERT_GE(at, 0) << text.toStdString();
+        const QChar key = text.at(at + 1).toUpper();
+        EXPECT_FALSE(keys.contains(key));
+        EXPECT_FALSE(QStringLiteral("RCTVF").contains(key)); // Reset, Close and the menus'
+        keys.insert(key);
+        window.cmdExit->setFocus();
+        QTest::keyClick(window.cmdExit, Qt::Key(Qt::Key_A + (key.unicode() - 'A')),
+                        Qt::AltModifier);
+        EXPECT_EQ(QApplication::focusWidget(), caption->buddy());
+    }
+
+    // Alt+R presses this window's Reset (which empties nothing from the keyboard),
+    // not the main window's Reports button.
+    bool reset = false;
+    QObject::connect(window.cmdReset, &QPushButton::pressed, &window, [&reset] { reset = true; });
+    window.txtTrader->setFocus();
+    QTest::keyClick(window.txtTrader, Qt::Key_R, Qt::AltModifier);
+    EXPECT_TRUE(reset);
+    EXPECT_TRUE(window.isActiveWindow());
 }

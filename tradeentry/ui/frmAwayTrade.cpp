@@ -179,6 +179,14 @@ bool frmAwayTrade::eventFilter(QObject* watched, QEvent* e) {
         if (commissionBox)
             return RefusedKey(watched, key, QStringLiteral("0123456789.")) ||
                    commissionBoxFull(static_cast<QLineEdit*>(watched), key);
+    } else if (watched == cmbAwayExecBroker && e->type() == QEvent::MouseButtonPress &&
+               brokersLoading_) {
+        // The click that left the trader box opens the list once it is filled.
+        AfterBrokers([this] {
+            if (cmbAwayExecBroker->count() > 0 && cmbAwayExecBroker->hasFocus())
+                cmbAwayExecBroker->showPopup();
+        });
+        return true;
     } else if (e->type() == QEvent::FocusOut && IsControlFocusChange(e)) {
         if (watched == txtAwayTrader)
             LoadTraderBrokers();
@@ -206,10 +214,13 @@ bool frmAwayTrade::eventFilter(QObject* watched, QEvent* e) {
 // A broker chosen before stays chosen while the trader still has it. The
 // brokers are read off the GUI thread; what needs them waits for them.
 void frmAwayTrade::LoadTraderBrokers() {
+    const QString trader = Trim(txtAwayTrader->text());
+    if (brokersOf_ == trader)
+        return; // the list already holds (or is reading) this trader's brokers
+    brokersOf_ = trader;
     const QString chosen = cmbAwayExecBroker->currentText();
     cmbAwayExecBroker->clear();
     const int asked = ++brokersAsked_;
-    const QString trader = Trim(txtAwayTrader->text());
     if (trader.isEmpty()) {
         BrokersIn();
         return;
@@ -222,6 +233,8 @@ void frmAwayTrade::LoadTraderBrokers() {
                 return; // the trader changed meanwhile
             if (!ShowIfNotDone(brokers))
                 cmbAwayExecBroker->addItems(brokers.value());
+            else
+                brokersOf_.reset(); // read again when the box is left again
             cmbAwayExecBroker->setCurrentIndex(
                 chosen.isEmpty() ? -1
                                  : cmbAwayExecBroker->findText(chosen, Qt::MatchExactly |
@@ -414,6 +427,7 @@ void frmAwayTrade::Reset() {
                            txtAwayPerShareCommission, txtAwayFlatCommission})
         box->clear();
     cmbAwayExecBroker->clear();
+    brokersOf_.reset();
 }
 
 } // namespace qb

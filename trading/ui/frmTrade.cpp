@@ -102,26 +102,28 @@ constexpr Criterion list(const char* label, const char* caption, const char* nam
     return {label, caption, name, nullptr, list, 0, editable, column};
 }
 
+// The captions' Alt letters are their own within the window (the menus take T,
+// V and F, Reset R and Close C); the captions whose letters are all taken have none.
 const Criterion kCriteria[] = {
-    text("lblTrader", "Trader ID:", "txtTrader", &frmTrade::txtTrader, 8, 0),
-    text("lblSymbol", "Symbol:", "txtSymbol", &frmTrade::txtSymbol, 27, 0),
-    text("lblQuantity", "Quantity:", "txtQuantity", &frmTrade::txtQuantity, 7, 0),
-    text("lblPrice", "Price:", "txtPrice", &frmTrade::txtPrice, 12, 0),
-    text("lblMMID", "MMID: ", "txtMMID", &frmTrade::txtMMID, 4, 0),
-    text("lblOnBehalfOf", "RUXA ID: ", "txtRUXA", &frmTrade::txtRUXA, 0, 0),
-    text("lblRepCode", "Rep Code: ", "txtRepCode", &frmTrade::txtRepCode, 4, 0),
-    text("lblParentAccount", "Parent:", "txtParentAccount", &frmTrade::txtParentAccount, 8, 1),
-    text("lblTKID", "TKID:", "txtTKID", &frmTrade::txtTKID, 8, 1),
-    text("lblAccountType", "Acct Type:", "txtAccountType", &frmTrade::txtAccountType, 0, 1),
-    list("lblSolicited", "Solicited?", "cmbSolicited", &frmTrade::cmbSolicited, true, 1),
-    list("lblFirm", "Firm:", "cmbFirm", &frmTrade::cmbFirm, true, 1),
-    list("lblOffice", "Office: ", "cmbOffice", &frmTrade::cmbOffice, true, 1),
-    list("lblBuySell", "Securities:", "cmbBuySell", &frmTrade::cmbBuySell, false, 1),
+    text("lblTrader", "Tr&ader ID:", "txtTrader", &frmTrade::txtTrader, 8, 0),
+    text("lblSymbol", "Sym&bol:", "txtSymbol", &frmTrade::txtSymbol, 27, 0),
+    text("lblQuantity", "&Quantity:", "txtQuantity", &frmTrade::txtQuantity, 7, 0),
+    text("lblPrice", "&Price:", "txtPrice", &frmTrade::txtPrice, 12, 0),
+    text("lblMMID", "MMI&D: ", "txtMMID", &frmTrade::txtMMID, 4, 0),
+    text("lblOnBehalfOf", "RU&XA ID: ", "txtRUXA", &frmTrade::txtRUXA, 0, 0),
+    text("lblRepCode", "R&ep Code: ", "txtRepCode", &frmTrade::txtRepCode, 4, 0),
+    text("lblParentAccount", "Pare&nt:", "txtParentAccount", &frmTrade::txtParentAccount, 8, 1),
+    text("lblTKID", "T&KID:", "txtTKID", &frmTrade::txtTKID, 8, 1),
+    text("lblAccountType", "Acct T&ype:", "txtAccountType", &frmTrade::txtAccountType, 0, 1),
+    list("lblSolicited", "So&licited?", "cmbSolicited", &frmTrade::cmbSolicited, true, 1),
+    list("lblFirm", "Fir&m:", "cmbFirm", &frmTrade::cmbFirm, true, 1),
+    list("lblOffice", "&Office: ", "cmbOffice", &frmTrade::cmbOffice, true, 1),
+    list("lblBuySell", "Sec&urities:", "cmbBuySell", &frmTrade::cmbBuySell, false, 1),
     text("lblLiquidityIndicator", "Liquidity Indicator:", "txtLiquidityIndicator",
          &frmTrade::txtLiquidityIndicator, 8, 2),
     text("lblUnderlyer", "Underlier:", "txtUnderlyer", &frmTrade::txtUnderlyer, 35, 2),
     text("lblOrderType", "Ord Type:", "txtOrderType", &frmTrade::txtOrderType, 0, 2),
-    text("lblTIF", "TIF:", "txtTIF", &frmTrade::txtTIF, 35, 2),
+    text("lblTIF", "T&IF:", "txtTIF", &frmTrade::txtTIF, 35, 2),
 };
 
 QFont tahoma() {
@@ -278,16 +280,21 @@ QWidget* frmTrade::BuildClientArea() {
     lblEndDate = label("lblEndDate", "End Date:");
     startDate = calendar("startDate");
     endDate = calendar("endDate");
-    QLabel* lblStartTime = label("lblStartTime", "Start Time: ");
+    QLabel* lblStartTime = label("lblStartTime", "&Start Time: ");
     cmbStartTime = combo("cmbStartTime", true);
     QLabel* lblEndTime = label("lblEndTime", "End Time: ");
     cmbEndTime = combo("cmbEndTime", true);
 
-    // The criteria boxes in three columns, each under its caption's label.
+    // The criteria boxes in three columns, each under its caption's label;
+    // Tab goes down a column before the next.
     QList<QGridLayout*> columns;
+    QList<QWidget*> holders;
     int rows[3] = {};
     for (int i = 0; i < 3; ++i) {
-        auto* column = new QGridLayout;
+        auto* holder = new QWidget(client);
+        holders.append(holder);
+        auto* column = new QGridLayout(holder);
+        column->setContentsMargins(0, 0, 0, 0);
         column->setVerticalSpacing(1);
         column->setHorizontalSpacing(3);
         column->setColumnStretch(1, 1);
@@ -303,7 +310,9 @@ QWidget* frmTrade::BuildClientArea() {
             control = this->*criterion.list;
         }
         const int row = rows[criterion.column]++;
-        columns[criterion.column]->addWidget(label(criterion.labelName, criterion.caption), row, 0);
+        QLabel* caption = label(criterion.labelName, criterion.caption);
+        caption->setBuddy(control);
+        columns[criterion.column]->addWidget(caption, row, 0);
         columns[criterion.column]->addWidget(control, row, 1);
     }
     lblOnBehalfOf = findChild<QLabel*>(QStringLiteral("lblOnBehalfOf"));
@@ -375,6 +384,7 @@ QWidget* frmTrade::BuildClientArea() {
     grid->addWidget(startDate, 1, 0, 1, 2);
     grid->addWidget(endDate, 1, 2, 1, 2);
     auto* times = new QHBoxLayout;
+    lblStartTime->setBuddy(cmbStartTime);
     times->addWidget(lblStartTime);
     times->addWidget(cmbStartTime, 1);
     times->addSpacing(12);
@@ -385,7 +395,7 @@ QWidget* frmTrade::BuildClientArea() {
     criteria->setSpacing(8);
     for (int i = 0; i < 3; ++i) {
         columns[i]->setRowStretch(rows[i], 1);
-        criteria->addLayout(columns[i], 1);
+        criteria->addWidget(holders[i], 1);
     }
     grid->addLayout(criteria, 3, 0, 1, 4);
     auto* right = new QVBoxLayout;

@@ -187,6 +187,8 @@ bool fraCommission::eventFilter(QObject* watched, QEvent* event) {
     if (!box || event->type() != QEvent::KeyPress)
         return EditorSection::eventFilter(watched, event);
     auto* key = static_cast<QKeyEvent*>(event);
+    if (IsWindowKey(box, key))
+        return false; // no edit: the window's Escape and Enter mark nothing
     if (IsAccessKey(key))
         return !key->text().isEmpty();
     const QChar typed = TypedCharacter(key);

@@ -4,6 +4,7 @@
 #include "qb/Async.h"
 #include "qb/Audit.h"
 #include "qb/AuditCode.h"
+#include "qb/Colours.h"
 #include "qb/DbCalls.h"
 #include "qb/Dialogs.h"
 #include "qb/EditorOperations.h"
@@ -37,6 +38,9 @@ void Paint(QPushButton* button, const QColor& back) {
     button->setFont(bold);
     QPalette palette = button->palette();
     palette.setColor(QPalette::Button, back);
+    // Greyed but readable on the fill when the button is disabled.
+    palette.setColor(QPalette::ButtonText, TextColourOn(back));
+    palette.setColor(QPalette::Disabled, QPalette::ButtonText, DisabledTextColourOn(back));
     button->setPalette(palette);
     button->setAutoFillBackground(true);
 }

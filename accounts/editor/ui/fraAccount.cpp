@@ -469,6 +469,10 @@ bool fraAccount::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool fraAccount::KeyPress(QWidget* box, QKeyEvent* key) {
+    // Escape and Enter go to the window as they are: they change no field, so
+    // they mark none and Close asks nothing for them.
+    if (IsWindowKey(box, key))
+        return false;
     if (IsAccessKey(key))
         return !key->text().isEmpty();
     if (IsPasteKey(key))

@@ -311,6 +311,8 @@ bool fraFutures::eventFilter(QObject* watched, QEvent* event) {
         // Backspace or Ctrl+C, are filtered; Tab, Delete, arrows and the like
         // reach the box as they are (some platforms give Tab and Delete a text).
         const QString text = key->text();
+        if (IsWindowKey(edit, key))
+            return false; // Escape and Enter are the window's, no edit
         if (IsAccessKey(key))
             return !text.isEmpty();
         if (which == futures::Box::Account && key->matches(QKeySequence::Copy)) {

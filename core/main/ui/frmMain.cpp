@@ -14,6 +14,7 @@
 #include "qb/TabOrder.h"
 #include "qb/UAPerms.h"
 #include "qb/WindowKeys.h"
+#include "qb/WindowMemory.h"
 #include "qb/WindowWork.h"
 
 #include <QCloseEvent>
@@ -531,6 +532,7 @@ void frmMain::EndOnceWorkHasEnded() {
 }
 
 void frmMain::Form_Unload() {
+    RememberNow(this); // the program ends before the window would hide
     StopLoadingTraderList(session_);
     try {
         session_.messaging->CloseConfigServers();

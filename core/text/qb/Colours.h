@@ -9,5 +9,8 @@ namespace qb {
 double ContrastRatio(const QColor& one, const QColor& other);
 // Black or white, whichever has the larger contrast with `fill`.
 QColor TextColourOn(const QColor& fill);
+// The text of a disabled control on `fill`: the grey furthest from
+// TextColourOn(fill) that still reads (a contrast of 4.5).
+QColor DisabledTextColourOn(const QColor& fill);
 
 } // namespace qb

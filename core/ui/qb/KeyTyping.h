@@ -24,6 +24,11 @@ bool IsAccessKey(const QKeyEvent* key);
 // Escape 27; a null character for keys that give none (arrows, Delete, F keys).
 QChar TypedCharacter(const QKeyEvent* key);
 
+// Escape, and Enter in a one-line box, are the window's keys (its cancel and
+// its default button): a box's own key rule lets them by, types nothing for
+// them and counts them as no edit.
+bool IsWindowKey(const QObject* box, const QKeyEvent* key);
+
 // A standard editing key that a box carries out itself: select all, copy,
 // cut, undo, redo, deleting a word. Boxes with rules of their own take them
 // as every box does; a paste is not among them (its text meets the rules).

@@ -10,6 +10,8 @@
 //   Escape (the main window) ignores it.
 // - Enter in any window presses its default button (`QPushButton::setDefault`).
 // - Alt with a letter that is no access key types nothing in a text box.
+// - A button that shows without an access key takes one of its caption's
+//   letters that no other control of its window answers.
 class QWidget;
 
 namespace qb {

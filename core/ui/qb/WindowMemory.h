@@ -14,7 +14,10 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
+#include <utility>
 
+class QAbstractItemView;
 class QWidget;
 
 namespace qb {
@@ -28,6 +31,15 @@ void RemoveWindowMemory();
 // Puts the remembered size, place and lists back on `window`, for a window that
 // fits itself to its rows once they have loaded.
 void PutBackRemembered(QWidget* window);
+
+// The sort the administrator last left `view` in (its column and order), for
+// a list that sorts by its window's own rule: the window sorts by it once its
+// rows are in. None when he left none.
+std::optional<std::pair<int, Qt::SortOrder>> RememberedSort(QAbstractItemView* view);
+
+// Writes now what `window` remembers, for a window that ends the program
+// before it would hide (the main window).
+void RememberNow(QWidget* window);
 
 // The place of a window as remembered (`saved`), moved and, unless its size is
 // fixed, shrunk so that it lies whole within `available`.

@@ -96,6 +96,7 @@ private:
     bool resultOpen_ = false; // the last refresh reached the end of its query
     bool resultStarted_ = false;
     bool filtersFilled_ = false;
+    bool sortPutBack_ = false;         // the remembered sort taken at the first load
     std::array<int, 4> filterIndex_{}; // office, front end, quote server, executor
     std::optional<QString> clickedUser_;
 };

@@ -118,6 +118,7 @@ TEST_F(CommissionSectionTest, KeyRules) {
         {"txtFdid", "f", Qt::Key_D, Qt::NoModifier, "fd", false, true},
         {"txtOfficeCode", "N", Qt::Key_Y, Qt::NoModifier, "NY", false, true},
         {"txtReason", "", Qt::Key_W, Qt::NoModifier, "w", false, false},
+        {"txtSchedule", "1", Qt::Key_Return, Qt::NoModifier, "1", false, false}, // the window's
     };
     showSection("CAROL", 2);
     for (const Case& c : cases) {

@@ -64,8 +64,8 @@ TEST_F(ChangePasswordTest, Layout) {
     EXPECT_EQ(window.windowTitle(), "Brisvane Professional Administrator");
     EXPECT_EQ(window.lblPasswordExpired->text(), "Password Expired!");
     EXPECT_EQ(window.lblChangePassword->text(), "Please create a new password:");
-    EXPECT_EQ(window.cmdOK->text(), "OK");
-    EXPECT_EQ(window.cmdExit->text(), "Cancel");
+    EXPECT_EQ(QString(window.cmdOK->text()).remove('&'), "OK");
+    EXPECT_EQ(QString(window.cmdExit->text()).remove('&'), "Cancel");
     EXPECT_TRUE(window.cmdOK->isDefault());
     for (QLineEdit* box : {window.txtPassword, window.txtConfirm}) {
         EXPECT_EQ(box->maxLength(), 32);

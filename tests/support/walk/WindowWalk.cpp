@@ -5,13 +5,19 @@
 #include "qb/Forms.h"
 #include "qbtest/TestSession.h"
 
+#include <QAbstractSpinBox>
 #include <QApplication>
+#include <QComboBox>
 #include <QDeadlineTimer>
 #include <QDialog>
 #include <QEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <QTextEdit>
 #include <QThread>
 #include <QTimer>
 #include <QWidget>
@@ -62,6 +68,55 @@ QList<QPointer<QPushButton>> pressableButtons(QWidget& window) {
     }
     return buttons;
 }
+
+// The fields of the window that take typing now: boxes, editable lists and
+// spin boxes as the focus finds them.
+QList<QPointer<QWidget>> editableFields(QWidget& window) {
+    QList<QPointer<QWidget>> fields;
+    for (QWidget* widget : window.findChildren<QWidget*>()) {
+        if (widget->window() != &window || !widget->isVisible() || !widget->isEnabled())
+            continue;
+        QWidget* field = nullptr;
+        if (auto* line = qobject_cast<QLineEdit*>(widget); line && !line->isReadOnly()) {
+            field = line;
+            if (qobject_cast<QComboBox*>(line->parentWidget()) ||
+                qobject_cast<QAbstractSpinBox*>(line->parentWidget()))
+                field = line->parentWidget();
+        } else if (auto* plain = qobject_cast<QPlainTextEdit*>(widget);
+                   plain && !plain->isReadOnly()) {
+            field = plain;
+        } else if (auto* rich = qobject_cast<QTextEdit*>(widget); rich && !rich->isReadOnly()) {
+            field = rich;
+        }
+        if (field && (field->focusPolicy() & Qt::TabFocus) && !fields.contains(field))
+            fields.append(field);
+    }
+    return fields;
+}
+
+// Sees whether an Escape reaches `window` itself, and keeps it there so the
+// window stays open. Installed after the console's filters, it sees each key first.
+class EscapeProbe final : public QObject {
+public:
+    explicit EscapeProbe(QWidget* window) : window_(window) { qApp->installEventFilter(this); }
+    ~EscapeProbe() override { qApp->removeEventFilter(this); }
+    EscapeProbe(const EscapeProbe&) = delete;
+    EscapeProbe& operator=(const EscapeProbe&) = delete;
+
+    bool reached = false;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched != window_ || event->type() != QEvent::KeyPress ||
+            static_cast<QKeyEvent*>(event)->key() != Qt::Key_Escape)
+            return false;
+        reached = true;
+        return true;
+    }
+
+private:
+    QWidget* window_;
+};
 
 // Sees each box on its way to the service in use, and keeps its text.
 class BoxWitness final : public qb::DialogService {
@@ -258,6 +313,8 @@ private:
             if (!guard)
                 break;
             visit_(shown);
+            if (window != main_)
+                tryEscapes(guard, modal);
             if (level < options_.depth && guard)
                 pressButtons(guard, shown.path, level);
         }
@@ -269,6 +326,34 @@ private:
             guard = reopen(name);
         if (guard)
             leave(guard, shown, how);
+    }
+
+    // Escape from each editable field, the window kept open.
+    void tryEscapes(const QPointer<QWidget>& window, bool modal) {
+        const QString name = window->objectName();
+        for (const QPointer<QWidget>& field : editableFields(*window)) {
+            if (!revive(window, modal) || !field || !field->isVisible() || !field->isEnabled())
+                continue;
+            field->setFocus(Qt::OtherFocusReason);
+            settle();
+            if (!window || !field || window->focusWidget() != field)
+                continue; // the field does not take the focus now
+            const QString where = name + QStringLiteral(": ") + field->objectName();
+            const BoxWitness witness;
+            bool reached = false;
+            {
+                const EscapeProbe probe(window);
+                QTest::keyClick(field, Qt::Key_Escape);
+                settle();
+                reached = probe.reached;
+            }
+            if (!reached && window && window->isVisible())
+                result_.escapeKept.append(where +
+                                          QStringLiteral(": Escape never reached the window"));
+            for (const QString& text : witness.texts())
+                result_.escapeBoxes.append(where + QStringLiteral(": Escape brought up \"") + text +
+                                           QLatin1Char('"'));
+        }
     }
 
     QWidget* reopen(const QString& name) {

@@ -579,7 +579,9 @@ QStringList FitProblems(QWidget* window) {
     return lines;
 }
 
-QStringList MnemonicClashes(QWidget* window) {
+namespace {
+// The controls shown in the window by the Alt letter they answer.
+QMap<QString, QStringList> AccessKeyUsers(QWidget* window) {
     QMap<QString, QStringList> users;
     auto add = [&users](const QString& text, const QString& who) {
         const QString key = accessKey(text);
@@ -604,6 +606,12 @@ QStringList MnemonicClashes(QWidget* window) {
                 if (menu->isVisible())
                     add(menu->text(), name + QStringLiteral(" menu ") + quoted(menu->text()));
     }
+    return users;
+}
+} // namespace
+
+QStringList MnemonicClashes(QWidget* window) {
+    const QMap<QString, QStringList> users = AccessKeyUsers(window);
     QStringList lines;
     for (auto it = users.cbegin(); it != users.cend(); ++it) {
         if (it.value().size() < 2)
@@ -612,6 +620,29 @@ QStringList MnemonicClashes(QWidget* window) {
         names.sort();
         lines.append(window->objectName() + QStringLiteral(": ") + it.key() + QStringLiteral(": ") +
                      names.join(QStringLiteral(", ")));
+    }
+    return lines;
+}
+
+QStringList ButtonsWithoutAccessKeys(QWidget* window) {
+    const QMap<QString, QStringList> users = AccessKeyUsers(window);
+    QStringList lines;
+    for (const QPushButton* button : window->findChildren<QPushButton*>()) {
+        const QString caption = button->text();
+        if (!shownIn(button, window) || !(button->focusPolicy() & Qt::TabFocus) ||
+            !accessKey(caption).isEmpty())
+            continue;
+        // A caption whose every letter another control answers cannot have one.
+        for (QChar c : caption) {
+            const QString key = accessKey(QStringLiteral("&") + c);
+            if (c.isLetterOrNumber() && c.unicode() < 128 && !users.contains(key)) {
+                lines.append(window->objectName() + QStringLiteral(": ") +
+                             controlName(button, window) + QStringLiteral(" ") + quoted(caption) +
+                             QStringLiteral(": no access key, though ") + key +
+                             QStringLiteral(" is free"));
+                break;
+            }
+        }
     }
     return lines;
 }

@@ -84,6 +84,8 @@ private:
     WindowWork* work_;
     int brokersAsked_ = 0;
     bool brokersLoading_ = false;
+    // The trader whose brokers the list holds or is reading; none after Reset.
+    std::optional<QString> brokersOf_;
     std::vector<std::function<void()>> afterBrokers_;
     // The last total computed, as shown and as the amount it stands for.
     std::optional<std::pair<QString, Currency>> computedTotal_;

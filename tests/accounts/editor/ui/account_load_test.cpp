@@ -1,6 +1,7 @@
 // The Account section's load and the keys and clicks that mark it.
 #include "AccountFixture.h"
 
+#include "qb/AccountRules.h"
 #include "qb/Marks.h"
 #include "qbtest/Operations.h"
 #include "qbtest/TestSession.h"
@@ -313,4 +314,45 @@ TEST_F(AccountTest, InvAccountsHaveNoFormula) {
     loadTrader("ALICE");
     EXPECT_TRUE(a.txtBPDelta->isEnabled());
     EXPECT_EQ(a.txtBPDelta->text(), "25,000");
+}
+
+// Escape from any field of the section, unedited, closes the editor as Close
+// does: it marks nothing, so nothing is asked or saved. Buying Power and the
+// other number boxes let it by as the text boxes do.
+TEST_F(AccountTest, EscapeFromAnUneditedFieldClosesWithoutAsking) {
+    showAccount("ALICE");
+    fraAccount& a = account();
+    frmUserMgmt& e = editor();
+    QList<QWidget*> fields{a.cmbOffice, a.txtFirm, a.txtUserType};
+    for (const QString& name : account::KeyRuleBoxes())
+        if (auto* box = a.findChild<QWidget*>(name); box && box->isEnabled())
+            fields.append(box);
+    ASSERT_GE(fields.size(), 15);
+    for (QWidget* field : std::as_const(fields)) {
+        SCOPED_TRACE(field->objectName().toStdString());
+        e.show();
+        e.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&e));
+        field->setFocus(Qt::ShortcutFocusReason);
+        QTest::keyClick(field, Qt::Key_Escape);
+        qbtest::WaitForOperations();
+        EXPECT_FALSE(e.isVisible()); // a box would have failed the test
+        EXPECT_EQ(tag(field->objectName()), "0");
+        EXPECT_EQ(tag("fraAccount"), "0");
+        EXPECT_FALSE(e.cmdUpdate->isEnabled());
+    }
+    EXPECT_EQ(dialogs.beeps(), 0);
+    // Enter in a box is no edit either.
+    e.show();
+    a.txtName->setFocus();
+    QTest::keyClick(a.txtName, Qt::Key_Return);
+    QTest::keyClick(a.txtBuyingPower, Qt::Key_Return);
+    EXPECT_EQ(tag("fraAccount"), "0");
+    EXPECT_EQ(dialogs.beeps(), 0);
+
+    // An edited field still asks.
+    QTest::keyClicks(a.txtName, "x");
+    dialogs.expect("Save changes?", vbCancel);
+    QTest::keyClick(a.txtName, Qt::Key_Escape);
+    EXPECT_TRUE(e.isVisible());
 }

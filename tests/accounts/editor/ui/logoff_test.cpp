@@ -2,12 +2,14 @@
 // servers, and disabling of its id.
 #include "SectionsFixture.h"
 
+#include "qb/Colours.h"
 #include "qb/Forms.h"
 #include "qb/ModalWatch.h"
 #include "qb/ServerMessaging.h"
 #include "qb/frmChangeTraderPassword.h"
 #include "qbtest/Operations.h"
 
+#include <QPalette>
 #include <QPushButton>
 #include <QTest>
 
@@ -105,6 +107,20 @@ TEST_F(LogoffTest, NoTraderLoadedNoLogoff) {
     EXPECT_TRUE(updateChannel->datagrams().isEmpty());
     EXPECT_TRUE(configServer->received().isEmpty());
     EXPECT_TRUE(audits(AuditLogoff).isEmpty());
+}
+
+// Disabled, the two pink buttons still read: their greyed text stands out
+// from their fill.
+TEST_F(LogoffTest, TheDisabledButtonsCaptionsStayReadable) {
+    for (QPushButton* button : {editor().cmdLogoff, editor().cmdDisableID}) {
+        SCOPED_TRACE(button->objectName().toStdString());
+        ASSERT_FALSE(button->isEnabled());
+        const QPalette& colours = button->palette();
+        const QColor text = colours.color(QPalette::Disabled, QPalette::ButtonText);
+        const QColor fill = colours.color(QPalette::Disabled, QPalette::Button);
+        EXPECT_GE(ContrastRatio(text, fill), 4.5);
+        EXPECT_NE(text, colours.color(QPalette::Active, QPalette::ButtonText)); // still greyed
+    }
 }
 
 TEST_F(LogoffTest, DisableID) {

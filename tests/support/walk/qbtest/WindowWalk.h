@@ -8,6 +8,10 @@
 //       [](const qbtest::WalkedWindow& shown) { /* look at shown.window */ });
 //   EXPECT_TRUE(walked.unreached.isEmpty());
 //
+// In each view the walk presses Escape from every editable field, one after
+// the other, and sees whether the key reaches the window (where the console's
+// rule takes it), keeping the window open meanwhile; the window is then left
+// as `leave` says, by the Escape of the last field.
 // The walk presses each enabled, visible push button of the main window
 // (Exit aside), then of each window that opened, then of each dialog that
 // opened from those, down to `depth`. A modal dialog is visited inside its own
@@ -78,6 +82,13 @@ struct WalkResult {
     QList<EscapeTried> escapes;
     // Presses (as paths) whose operations had not ended after half a minute.
     QStringList unsettled;
+    // Escape pressed from each editable field of each view, the window kept
+    // open meanwhile: a field that kept the key from its window, and the boxes
+    // the key brought up.
+    //   frmStockSplit: txtOldShares: Escape never reached the window
+    //   frmUserMgmt: txtName: Escape brought up "Save changes?"
+    QStringList escapeKept;
+    QStringList escapeBoxes;
 };
 
 using WindowVisitor = std::function<void(const WalkedWindow&)>;

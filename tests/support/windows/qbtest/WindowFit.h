@@ -40,6 +40,11 @@ QStringList ContrastProblems(QWidget* window);
 //   frmMain: Alt+E: cmdExecMaint, cmdOrderRouting
 QStringList MnemonicClashes(QWidget* window);
 
+// One line per shown button that no Alt letter presses though a letter of
+// its caption is free in its window:
+//   frmStockSplit: cmdSplit "Split": no access key, though Alt+S is free
+QStringList ButtonsWithoutAccessKeys(QWidget* window);
+
 // One line per enabled button that Tab reaches while it lies, whole or in
 // part, outside its window's area (one in a scrolled area is seen by scrolling):
 //   frmShortSaleList: cmdDeleteStock: out of sight, reached by Tab
