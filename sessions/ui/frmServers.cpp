@@ -2,6 +2,7 @@
 
 #include "qb/DbCalls.h"
 #include "qb/Dialogs.h"
+#include "qb/Envelopes.h"
 #include "qb/Forms.h"
 #include "qb/MessageKinds.h"
 #include "qb/MessageTexts.h"
