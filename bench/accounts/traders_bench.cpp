@@ -37,6 +37,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QEventLoop>
+#include <QFile>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -243,19 +244,24 @@ int bareDialogInChild(int runs) {
 
 // The bare dialog rests in its own process while this one does (its own
 // count of wake-ups is not touched by ours).
-void startBareDialog(QProcess& child, int runs) {
+// Its figures go to a file: a pipe would wake this process as they come.
+void startBareDialog(QProcess& child, const QString& figures, int runs) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QB_BENCH_BARE_DIALOG"), QString::number(runs));
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.setStandardOutputFile(figures);
     child.start(QCoreApplication::applicationFilePath(), {});
 }
 
-std::vector<long> bareDialogWakes(QProcess& child, int runs) {
+std::vector<long> bareDialogWakes(QProcess& child, const QString& figures, int runs) {
     std::vector<long> wakes;
-    if (!child.waitForFinished(runs * kRestMs + 60000))
+    if (child.state() != QProcess::NotRunning && !child.waitForFinished(runs * kRestMs + 60000))
         return wakes;
-    for (const QByteArray& line : child.readAllStandardOutput().split('\n')) {
+    QFile file(figures);
+    if (!file.open(QIODevice::ReadOnly))
+        return wakes;
+    for (const QByteArray& line : file.readAll().split('\n')) {
         const QList<QByteArray> words = line.split(' ');
         if (words.size() == 2 && words[0] == "rest")
             wakes.push_back(words[1].toLong());
@@ -302,7 +308,9 @@ double loginRatioInChild(const QString& db, const QString& web) {
 void measureRest(QTcpServer& server, std::vector<std::unique_ptr<QTcpSocket>>& linked) {
     waitFor([&linked] { return !linked.empty(); });
     QProcess bare;
-    startBareDialog(bare, kRestRuns);
+    QTemporaryDir figures;
+    const QString bareFigures = figures.filePath(QStringLiteral("bare"));
+    startBareDialog(bare, bareFigures, kRestRuns);
     wakesAtRest(3000); // settled, as the dialog does
     std::vector<long> up, down;
     for (int i = 0; i < kRestRuns; ++i)
@@ -312,7 +320,7 @@ void measureRest(QTcpServer& server, std::vector<std::unique_ptr<QTcpSocket>>& l
     wakesAtRest(6000); // the first pass and its audit record
     for (int i = 0; i < kRestRuns; ++i)
         down.push_back(wakesAtRest(kRestMs));
-    const std::vector<long> bareWakes = bareDialogWakes(bare, kRestRuns);
+    const std::vector<long> bareWakes = bareDialogWakes(bare, bareFigures, kRestRuns);
     if (bareWakes.size() != size_t(kRestRuns)) {
         std::fprintf(stderr, "the bare dialog's process failed\n");
         std::exit(1);

@@ -1,4 +1,5 @@
 #include "qb/BackgroundQuery.h"
+#include "qb/Heap.h"
 #include "qb/ListExport.h"
 #include "qb/RowsModel.h"
 #include "qb/ScriptedDialogs.h"
@@ -13,14 +14,11 @@
 #include <QTimer>
 #include <QTreeView>
 #include <algorithm>
+#include <fstream>
 #include <future>
 #include <gtest/gtest.h>
-#include <malloc.h>
 #include <numeric>
-#if defined(__SANITIZE_ADDRESS__)
-// From the AddressSanitizer runtime; GCC ships no header declaring it.
-extern "C" size_t __sanitizer_get_current_allocated_bytes();
-#endif
+#include <string>
 
 using namespace qb;
 
@@ -63,13 +61,15 @@ protected:
     ado::Connection gate;
 };
 
-size_t heapInUse() {
-#if defined(__SANITIZE_ADDRESS__)
-    return __sanitizer_get_current_allocated_bytes(); // AddressSanitizer keeps its own heap
-#else
-    malloc_trim(0);
-    return mallinfo2().uordblks;
-#endif
+// The resident size (kB): a list's rows live in memory of their own, outside
+// the heap.
+long residentKb() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::atol(line.c_str() + 6);
+    return 0;
 }
 
 } // namespace
@@ -214,15 +214,16 @@ TEST_F(Lists, ModelRowsHaveChecksColoursKeysAndCopyAsText) {
 }
 
 TEST_F(Lists, ClosingAListReleasesItsRows) {
-    const size_t before = heapInUse();
+    long loaded = 0;
     {
         auto model = std::make_unique<RowsModel>();
         BackgroundQuery load;
         model->load(load, cn(), "select n, repeat('x', 100) from generate_series(1, 100000) n");
         ASSERT_EQ(load.wait(), async::Ended::Done);
-        EXPECT_GT(heapInUse(), before + 10'000'000);
+        loaded = residentKb();
     }
-    EXPECT_LT(heapInUse(), before + 1'000'000);
+    WaitForReleases();
+    EXPECT_LT(residentKb(), loaded - 10'000) << "the rows' memory went back to the system";
 }
 
 TEST_F(Lists, AKeptConnectionServesTheNextLoadUntilOneFails) {
