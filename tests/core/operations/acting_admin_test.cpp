@@ -193,8 +193,9 @@ TEST_F(ActingAdminTest, TheConsolesLoginAloneChangesNoAdministratorAndARightIsCh
             const QString outcome = attempt(c.sql, &recorded);
             EXPECT_TRUE(outcome.contains(QLatin1String(actor.expected)))
                 << outcome.toStdString() << " (expected " << actor.expected << ")";
-            if (actor.token == adminToken && outcome == "done" && !c.recorded.isEmpty())
+            if (actor.token == adminToken && outcome == "done" && !c.recorded.isEmpty()) {
                 EXPECT_EQ(recorded.mid(recorded.size() - c.recorded.size()), c.recorded);
+            }
         }
     }
     // Nothing of it stands: every attempt was rolled back, and the refused
