@@ -248,7 +248,7 @@ TEST_F(MainWindowTest, ButtonsStandInSevenRowsWithTheirCaptionsAndColours) {
         {"cmdServers", "Server &Hosts", 6, 1, blue},
         {"cmdShortSaleList", "Short Sale List", 6, 2, blue},
         {"cmdOrderRouting", "Order Rout&ing", 6, 3, blue},
-        {"cmdGrixMgmt", "Gateways", 6, 4, blue},
+        {"cmdGrixMgmt", "Gate&ways", 6, 4, blue},
         {"cmdIPO", "IPO List", 7, 1, grey},
         {"cmdFirmColor", "Firm Colours", 7, 2, grey},
     };

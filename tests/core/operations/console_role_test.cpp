@@ -357,13 +357,17 @@ TEST(ConsoleRoleRights, TheRoleRunsWhatTheConsoleCallsAndNoOwnerRightsHelper) {
                               and p.prosrc ~* ('\m' || r.name || '\M'))
                    or exists (select 1 from pg_attrdef d
                                where pg_get_expr(d.adbin, d.adrelid) ~* ('\m' || r.name || '\M'))
-                       as used
+                       as used,
+                   exists (select 1 from pg_depend e where e.objid = r.oid and e.deptype = 'e')
+                       as extension
               from routine r order by r.name)");
         for (; !rs.eof(); rs.moveNext()) {
             const QString name = rs.field(0).text();
             const bool definer = rs.field(1).toBool(), runs = rs.field(2).toBool(),
                        called = named.contains(name);
-            if (called && !runs)
+            // An extension's own routine (pgcrypto's "encrypt") is named by
+            // the sources only as a word of their own, never called.
+            if (called && !runs && !rs.field(5).toBool())
                 notRunnable << name;
             if (runs && definer && !called)
                 ownerRights << name;
