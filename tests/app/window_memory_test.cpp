@@ -96,6 +96,7 @@ TEST(WindowMemory, TheMainWindowOpensAgainWhereItWasClosed) {
             QWidget* main = console.mainWindow();
             left = QPoint(40, byExitKey ? 70 : 50);
             main->move(left);
+            const QSize size = main->size(); // the window is gone once closed
             if (byExitKey) {
                 main->activateWindow();
                 ASSERT_TRUE(QTest::qWaitForWindowActive(main));
@@ -113,7 +114,7 @@ TEST(WindowMemory, TheMainWindowOpensAgainWhereItWasClosed) {
             // The next start, with the same settings.
             QWidget again;
             again.setObjectName(QStringLiteral("frmMain"));
-            again.setFixedSize(main->size());
+            again.setFixedSize(size);
             qb::PutBackRemembered(&again);
             EXPECT_EQ(again.pos(), left);
         }

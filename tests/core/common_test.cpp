@@ -260,6 +260,14 @@ TEST(Collections, SortDictionaryIgnoresCaseForOrderButLookupsRespectIt) {
 
 namespace {
 
+// What stays resident once memory went back: AddressSanitizer keeps the shadow
+// of a region it has seen (an eighth of it) after the region itself is gone.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr long kLeftResident = 20;
+#else
+constexpr long kLeftResident = 8;
+#endif
+
 long residentMegabytes() {
     long pages = 0, resident = 0;
     std::ifstream("/proc/self/statm") >> pages >> resident;
@@ -300,7 +308,7 @@ TEST(MemoryPool, HandsOutAlignedBlocksAndGivesTheirMemoryBackWhole) {
     EXPECT_GE(residentMegabytes() - before, 80) << "the moved pool still holds it";
     moved.release();
     EXPECT_EQ(moved.reservedBytes(), 0u);
-    EXPECT_LT(residentMegabytes() - before, 8) << "given back at once, no trim asked";
+    EXPECT_LT(residentMegabytes() - before, kLeftResident) << "given back at once, no trim asked";
 
     // A block larger than any chunk gets one of its own.
     auto* large = static_cast<char*>(moved.allocate(size_t(20) * 1024 * 1024));
@@ -335,7 +343,7 @@ TEST(ReleaseAside, DestroysWhatItIsHandedOnAThreadOfItsOwnInOrder) {
     EXPECT_GE(residentMegabytes() - before, 48);
     ReleaseAside(std::move(rows));
     WaitForReleases();
-    EXPECT_LT(residentMegabytes() - before, 8);
+    EXPECT_LT(residentMegabytes() - before, kLeftResident);
 }
 #endif
 
