@@ -556,6 +556,9 @@ void EndActingThenEnd(const Access& access) {
         End();
         return;
     }
+    // The program ends at End(), not as its last window closes: the event
+    // loop would end at once and stop the job.
+    QGuiApplication::setQuitOnLastWindowClosed(false);
     const async::Handle logOff = async::Run(
         qApp, [access] { return EndActing(access, kEndActingCommandSeconds); },
         [access](const Outcome<>& ended) {

@@ -765,6 +765,26 @@ TEST_F(ExitEndsActingTest, TheTokenNoLongerNamesTheAdministrator) {
     EXPECT_EQ(actingFor(), "(no one)");
 }
 
+// As the console runs: Exit clicked in the program's event loop, which goes
+// on after the last window has closed until the token has ended.
+TEST_F(ExitEndsActingTest, TheProgramsEventLoopRunsUntilTheTokenHasEnded) {
+    frmMain& window = load();
+    QObject timers;
+    QTimer::singleShot(0, &timers,
+                       [&window] { QTest::mouseClick(window.cmdExit, Qt::LeftButton); });
+    QTimer ended(&timers);
+    QObject::connect(&ended, &QTimer::timeout, [this] {
+        if (ends_ > 0)
+            QCoreApplication::exit(7);
+    });
+    ended.start(20);
+    QTimer::singleShot(10000, &timers, [] { QCoreApplication::exit(9); });
+    EXPECT_EQ(QCoreApplication::exec(), 7);
+    QGuiApplication::setQuitOnLastWindowClosed(true);
+    EXPECT_EQ(ends_, 1);
+    EXPECT_EQ(actingFor(), "(no one)");
+}
+
 TEST_F(ExitEndsActingTest, ASilentDatabaseIsLoggedAndTheProgramStillEnds) {
     qbtest::HoldingProxy proxy(db().cluster());
     expectLoggedOnce(exitReaching(proxy.route(db().connectionString()), &proxy),
