@@ -399,9 +399,7 @@ TEST_F(SilentServer, ACancelThatMeetsTheCatalogueReadStillEndsTheCommand) {
 // A cancel request to a server that does not answer holds only that
 // server's senders: nine such servers, each asked twice, do not keep the
 // cancel of a command on a tenth from going out.
-// Disabled until found: beside the whole suite the tenth's session was once
-// not seen running its command within 20 s (its command then ran to its end).
-TEST_F(SilentServer, DISABLED_NineSilentServersDoNotStopTheCancelOfATenth) {
+TEST_F(SilentServer, NineSilentServersDoNotStopTheCancelOfATenth) {
     std::vector<std::unique_ptr<qbtest::HoldingProxy>> silent;
     std::vector<Connection> links;
     for (int i = 0; i < 9; ++i) {
@@ -422,17 +420,25 @@ TEST_F(SilentServer, DISABLED_NineSilentServersDoNotStopTheCancelOfATenth) {
     const int session = tenth.backendProcessId();
     auto worker = std::async(
         std::launch::async, [&] { return failure([&] { tenth.execute("select pg_sleep(60)"); }); });
-    Connection watcher = db().connect();
-    auto sleeping = [&] {
+    // The command by its text in this database, whichever session runs it.
+    Connection watcher = db().cluster().adminConnect();
+    auto activity = [&](const QString& which) {
         return watcher
-            .execute("select count(*) from pg_stat_activity where pid = ? and state = 'active'",
-                     {session})
+            .execute("select coalesce(string_agg(concat_ws(' ', pid, state, query), '; '), '') "
+                     "from pg_stat_activity where datname = ? and " +
+                         which,
+                     {db().name()})
             .field(0)
-            .toInt();
+            .text();
     };
-    for (int tries = 0; sleeping() == 0 && tries < 400; ++tries)
+    auto sleeping = [&] {
+        return !activity("query = 'select pg_sleep(60)' and state = 'active'").isEmpty();
+    };
+    QElapsedTimer waited;
+    waited.start();
+    while (!sleeping() && waited.elapsed() < 30000)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    ASSERT_EQ(sleeping(), 1);
+    ASSERT_TRUE(sleeping()) << "opened as " << session << ": " << activity("true").toStdString();
     tenth.cancelToken().send();
     ASSERT_EQ(worker.wait_for(std::chrono::seconds(20)), std::future_status::ready);
     // No limit of its own: it ended at the cancel, which the provider reports so.
