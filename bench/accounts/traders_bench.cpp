@@ -46,8 +46,8 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
-#include <sys/resource.h>
 #include <memory>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {

@@ -40,6 +40,25 @@ int32_t dword(const QByteArray& data, bool bigEndian) {
     return static_cast<int32_t>(value);
 }
 
+bool WriteNow(const QString& section, const QList<QPair<QString, QString>>& values) {
+    HKEY key = nullptr;
+    const QByteArray path = section.toUtf8();
+    if (RegCreateKeyEx(HKEY_CURRENT_USER, path.constData(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                       &key, nullptr) != ERROR_SUCCESS)
+        return false;
+    KeyCloser closer{key};
+    bool written = true;
+    for (const auto& [name, value] : values) {
+        const QByteArray valueName = name.toUtf8();
+        const QByteArray text = value.toUtf8();
+        written = RegSetValueEx(key, valueName.constData(), 0, REG_SZ,
+                                reinterpret_cast<const BYTE*>(text.constData()),
+                                static_cast<DWORD>(text.size() + 1)) == ERROR_SUCCESS &&
+                  written;
+    }
+    return written;
+}
+
 // The writes of WriteUserSettingsLater, on one thread of their own in the
 // order given; a value written again before its turn is written once, as last
 // given.
@@ -54,9 +73,8 @@ public:
     void add(const QString& section, const QList<QPair<QString, QString>>& values) {
         std::lock_guard<std::mutex> hold(lock_);
         for (const auto& [name, value] : values) {
-            auto found = std::find_if(waiting_.begin(), waiting_.end(), [&](const Entry& entry) {
-                return entry.is(section, name);
-            });
+            auto found = std::find_if(waiting_.begin(), waiting_.end(),
+                                      [&](const Entry& entry) { return entry.is(section, name); });
             if (found != waiting_.end())
                 found->value = value;
             else
@@ -76,6 +94,18 @@ public:
                 if (entry.is(section, name))
                     return entry.value;
         return std::nullopt;
+    }
+
+    // A value written now: what waits for it is dropped, and a write of it
+    // under way is let finish first, so that the one written now stays.
+    void supersede(const QString& section, const QList<QPair<QString, QString>>& values) {
+        std::unique_lock<std::mutex> hold(lock_);
+        const auto given = [&](const Entry& entry) {
+            return std::any_of(values.begin(), values.end(),
+                               [&](const auto& value) { return entry.is(section, value.first); });
+        };
+        waiting_.erase(std::remove_if(waiting_.begin(), waiting_.end(), given), waiting_.end());
+        written_.wait(hold, [&] { return std::none_of(writing_.begin(), writing_.end(), given); });
     }
 
     bool flush(int limitMs) {
@@ -120,7 +150,7 @@ private:
             for (const Entry& entry : batch)
                 if (entry.section == section)
                     values.append({entry.name, entry.value});
-            WriteUserSettings(section, values);
+            WriteNow(section, values);
         }
     }
 
@@ -205,22 +235,8 @@ QString ReadUserSetting(const QString& section, const QString& name, const QStri
 }
 
 bool WriteUserSettings(const QString& section, const QList<QPair<QString, QString>>& values) {
-    HKEY key = nullptr;
-    const QByteArray path = section.toUtf8();
-    if (RegCreateKeyEx(HKEY_CURRENT_USER, path.constData(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
-                       &key, nullptr) != ERROR_SUCCESS)
-        return false;
-    KeyCloser closer{key};
-    bool written = true;
-    for (const auto& [name, value] : values) {
-        const QByteArray valueName = name.toUtf8();
-        const QByteArray text = value.toUtf8();
-        written = RegSetValueEx(key, valueName.constData(), 0, REG_SZ,
-                                reinterpret_cast<const BYTE*>(text.constData()),
-                                static_cast<DWORD>(text.size() + 1)) == ERROR_SUCCESS &&
-                  written;
-    }
-    return written;
+    LaterWrites::instance().supersede(section, values);
+    return WriteNow(section, values);
 }
 
 void WriteUserSettingsLater(const QString& section, const QList<QPair<QString, QString>>& values) {
