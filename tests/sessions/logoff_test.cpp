@@ -366,10 +366,7 @@ TEST_F(Logoff, HeldByASilentServerItIsNamedAndStopsOrEndsAsASave) {
 
 // An id the front ends could not read stops a log-off, of users or of an
 // office, before anything is sent, written or recorded.
-// Disabled until found: with every change of this round together, the office
-// log-off still marks its traders logged off though it shows the refusal
-// (alone on its branch the case passes).
-TEST_F(Logoff, DISABLED_AnUnsendableIdStopsTheLogoffBeforeAnything) {
+TEST_F(Logoff, AnUnsendableIdStopsTheLogoffBeforeAnything) {
     db().exec("insert into tblUser (TraderID, AccountCode, Firm, LoggedIn) values "
               "('Q|1', 'NYC01', 'QBTR', 1)");
     qbtest::LoadLists(qbtest::TestSession(), {qbtest::List::Traders});

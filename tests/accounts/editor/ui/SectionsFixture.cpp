@@ -3,8 +3,12 @@
 #include "qb/Forms.h"
 #include "qb/ServerMessaging.h"
 #include "qb/cRegistry.h"
+#include "qb/frmPrompt.h"
+#include "qbtest/Operations.h"
 #include "qbtest/TestSession.h"
 
+#include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 
@@ -40,4 +44,19 @@ void SectionsTest::TearDown() {
 void SectionsTest::showSection(const QString& trader, int frameId) {
     loadTrader(trader);
     clickNode(frameId);
+}
+
+PromptAnswers::PromptAnswers(QStringList answers) : answers_(std::move(answers)) {
+    timer_.setInterval(5);
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+        frmPrompt& prompt = forms::LoadKept<frmPrompt>(qbtest::TestSession());
+        if (!prompt.isVisible() || answers_.isEmpty())
+            return;
+        prompts_ << prompt.lblPrompt->text();
+        // A prompt between two steps shows while the first one's
+        // outcome is taken: no wait for operations here.
+        QTest::keyClicks(prompt.txtValue, answers_.takeFirst());
+        QTest::mouseClick(prompt.cmdOK, Qt::LeftButton);
+    });
+    timer_.start();
 }

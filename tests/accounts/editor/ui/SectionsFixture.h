@@ -5,7 +5,10 @@
 #include "EditorFixture.h"
 #include "qb/MessagingPeers.h"
 
+#include <QObject>
+#include <QStringList>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <memory>
 
 class SectionsTest : public EditorTest {
@@ -37,4 +40,15 @@ protected:
     std::unique_ptr<qb::test::UdpListener>& updateChannel = peers.updateChannel; // port 11103
     std::unique_ptr<qb::test::UdpListener>& adminChannel = peers.adminChannel;   // port 13182
     std::unique_ptr<qb::test::TcpListener>& configServer = peers.configServer;   // port 17778
+};
+
+// Answers the prompts that come up, one text each, as typed keys and OK.
+class PromptAnswers : public QObject {
+public:
+    explicit PromptAnswers(QStringList answers);
+    QStringList prompts_;
+
+private:
+    QStringList answers_;
+    QTimer timer_;
 };

@@ -5,14 +5,12 @@
 #include "qb/Forms.h"
 #include "qb/Marks.h"
 #include "qb/fraFutures.h"
-#include "qb/frmPrompt.h"
 #include "qbtest/Operations.h"
 #include "qbtest/TestSession.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QLabel>
-#include <QTimer>
 
 #include <QComboBox>
 #include <QKeyEvent>
@@ -494,30 +492,6 @@ TEST_F(FuturesTest, TabDeleteAndAltAreNotFiltered) {
     }
     EXPECT_EQ(dialogs.beeps(), 0);
 }
-
-// Answers the prompts that come up, one text each, as typed keys and OK.
-class PromptAnswers : public QObject {
-public:
-    explicit PromptAnswers(QStringList answers) : answers_(std::move(answers)) {
-        timer_.setInterval(5);
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            frmPrompt& prompt = forms::LoadKept<frmPrompt>(qbtest::TestSession());
-            if (!prompt.isVisible() || answers_.isEmpty())
-                return;
-            prompts_ << prompt.lblPrompt->text();
-            // A prompt between two steps shows while the first one's
-            // outcome is taken: no wait for operations here.
-            QTest::keyClicks(prompt.txtValue, answers_.takeFirst());
-            QTest::mouseClick(prompt.cmdOK, Qt::LeftButton);
-        });
-        timer_.start();
-    }
-    QStringList prompts_;
-
-private:
-    QStringList answers_;
-    QTimer timer_;
-};
 
 TEST_F(FuturesTest, OnTheFlyWritesTheAmountThenPushesIt) {
     revoke("phRaiseBP");
