@@ -25,7 +25,7 @@ struct Sequence::State : std::enable_shared_from_this<State> {
     Kind currentKind = Kind::Read;
     int step = 0; // the steps begun so far
     bool underWay = false;
-    bool lastRan = false; // the step before the next one was begun
+    bool toRecord = false; // a step has begun since the last record step
     bool cancelled = false;
     bool finished = false;
     bool looping = false;
@@ -57,15 +57,17 @@ struct Sequence::State : std::enable_shared_from_this<State> {
             return;
         if (!guard)
             return finish(Outcome<>::Cancelled());
-        const bool records = !steps.empty() && steps.front().kind == Kind::Record && lastRan;
-        if (cancelled && !records)
+        // Cancelled: what ran since the last record is still recorded, the rest skipped.
+        while (cancelled && !steps.empty() && !(steps.front().kind == Kind::Record && toRecord))
+            steps.pop_front();
+        if (cancelled && steps.empty())
             return finish(Outcome<>::Cancelled());
         if (steps.empty())
             return finish(Outcome<>::Done());
         Step next = std::move(steps.front());
         steps.pop_front();
         underWay = true;
-        lastRan = true;
+        toRecord = next.kind != Kind::Record;
         currentKind = next.kind;
         const int at = ++step;
         if (next.send) {
@@ -96,7 +98,6 @@ struct Sequence::State : std::enable_shared_from_this<State> {
         if (finished || cancelled)
             return;
         cancelled = true;
-        lastRan = underWay;
         if (underWay && !current.valid())
             return; // a delivery: what it sent is sent
         if (underWay && currentKind == Kind::Read)
@@ -162,10 +163,8 @@ async::Handle Sequence::start(std::function<void(const Outcome<>&)> ended) {
                 state->finish(Outcome<>::Cancelled());
             }
         });
-    if (!state.handle.running()) { // the program is ending
+    if (!state.handle.running()) // the program is ending
         state.cancelled = true;
-        state.lastRan = false;
-    }
     state_->advance();
     return state.handle;
 }

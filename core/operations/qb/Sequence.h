@@ -30,8 +30,8 @@ public:
     enum class Kind {
         Read,   // cancelled under way
         Write,  // finishes once begun, its outcome still reaching its `then`
-        Record, // a write that records the step before it: it runs even when
-                // the cancel came during that step
+        Record, // a write that records the steps since the last record: after
+                // a cancel it still runs when one of them was begun
     };
 
     // What a delivery step calls once, when what it started has ended: the

@@ -137,48 +137,53 @@ TEST_F(SequenceTest, CancelStopsTheReadUnderWayAndSkipsTheRest) {
 }
 
 // A cancel while a write runs, or while a delivery waits for what it sent:
-// that step finishes, its record runs, the steps after are skipped.
+// that step finishes and is recorded, by the record after it or by one
+// further on; the steps between, and a record with nothing to record, are
+// skipped.
 TEST_F(SequenceTest, AWriteUnderWayOrSentFinishesAndIsRecordedWhenCancelled) {
-    for (const bool delivery : {false, true}) {
-        SCOPED_TRACE(delivery ? "a delivery waits" : "a write runs");
-        seen.clear();
-        QSemaphore started, go;
-        std::optional<Sequence::Next> waiting;
-        Sequence steps(&guard, QStringLiteral("A kill switch of firm QBTR"));
-        if (delivery)
-            steps.deliver([&](Sequence::Next next) {
-                seen << "sent";
-                waiting = next;
-            });
-        else
-            steps.write(
-                [&] {
-                    started.release();
-                    go.acquire();
-                    return Outcome<>::Done();
-                },
-                [this](const Outcome<>&) { seen << "written"; });
-        noteStep(steps, "record", Sequence::Kind::Record);
-        noteStep(steps, "next trader");
-        noteStep(steps, "his record", Sequence::Kind::Record);
-        std::optional<Outcome<>> ended;
-        handle = steps.start([&](const Outcome<>& outcome) { ended = outcome; });
-        if (!delivery) {
-            ASSERT_TRUE(started.tryAcquire(1, 10000));
+    for (const bool delivery : {false, true})
+        for (const bool recordEach : {true, false}) {
+            SCOPED_TRACE(std::string(delivery ? "a delivery waits" : "a write runs") +
+                         (recordEach ? ", each recorded" : ", all recorded at the end"));
+            seen.clear();
+            QSemaphore started, go;
+            std::optional<Sequence::Next> waiting;
+            Sequence steps(&guard, QStringLiteral("A kill switch of firm QBTR"));
+            if (delivery)
+                steps.deliver([&](Sequence::Next next) {
+                    seen << "sent";
+                    waiting = next;
+                });
+            else
+                steps.write(
+                    [&] {
+                        started.release();
+                        go.acquire();
+                        return Outcome<>::Done();
+                    },
+                    [this](const Outcome<>&) { seen << "written"; });
+            if (recordEach)
+                noteStep(steps, "record", Sequence::Kind::Record);
+            noteStep(steps, "next trader");
+            noteStep(steps, recordEach ? "his record" : "record", Sequence::Kind::Record);
+            std::optional<Outcome<>> ended;
+            handle = steps.start([&](const Outcome<>& outcome) { ended = outcome; });
+            if (!delivery) {
+                ASSERT_TRUE(started.tryAcquire(1, 10000));
+            }
+            handle.cancel();
+            EXPECT_TRUE(handle.cancelRequested());
+            QCoreApplication::processEvents();
+            EXPECT_FALSE(ended);
+            if (delivery)
+                (*waiting)();
+            else
+                go.release();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return ended.has_value(); }, 10000));
+            EXPECT_TRUE(ended->isCancelled());
+            EXPECT_EQ(seen, (QStringList{delivery ? "sent" : "written", "record"}));
+            EXPECT_TRUE(WaitIdle());
         }
-        handle.cancel();
-        EXPECT_TRUE(handle.cancelRequested());
-        QCoreApplication::processEvents();
-        EXPECT_FALSE(ended);
-        if (delivery)
-            (*waiting)();
-        else
-            go.release();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return ended.has_value(); }, 10000));
-        EXPECT_TRUE(ended->isCancelled());
-        EXPECT_EQ(seen, (QStringList{delivery ? "sent" : "written", "record"}));
-        EXPECT_TRUE(WaitIdle());
-    }
 }
 
 // The guard gone with a step under way: nothing more runs or is delivered,
