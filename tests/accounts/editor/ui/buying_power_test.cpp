@@ -20,6 +20,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <functional>
 #include <optional>
 
 using namespace qb;
@@ -54,8 +55,21 @@ protected:
         poll_.start();
     }
 
+    // Runs `then` once, as soon as the first trader's update has gone out.
+    void onceFirstTraderIsTold(std::function<void()> then) {
+        told_.setInterval(0);
+        QObject::connect(&told_, &QTimer::timeout, [this, then = std::move(then)] {
+            if (!updateChannel->datagrams().contains("ABC123@|BP@2500@|"))
+                return;
+            told_.stop();
+            then();
+        });
+        told_.start();
+    }
+
     QString paste_;
     QTimer poll_;
+    QTimer told_;
 };
 
 const QString kPasteInfo =
@@ -158,17 +172,11 @@ TEST_F(BuyingPowerTest, MassUpdateIsHeldWhileItsMessagesGoOut) {
     dialogs.expect("Buying Power Updated!");
     QLabel* label = account().lblMassBPUpdate;
     std::optional<bool> enabledMidway;
-    QTimer watch;
-    watch.setInterval(0);
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-        if (!updateChannel->datagrams().contains("ABC123@|BP@2500@|"))
-            return;
-        watch.stop();
+    onceFirstTraderIsTold([&] {
         enabledMidway = label->isEnabled();
         if (!*enabledMidway)
             QTest::mouseClick(label, Qt::LeftButton);
     });
-    watch.start();
     pasteIntoMassUpdate("abc123\t2,500\r\nALI\t300\r\nALICE\t1,000\r\n");
     QTest::mouseClick(label, Qt::LeftButton);
     ASSERT_TRUE(qbtest::WaitForOperations());
@@ -188,16 +196,10 @@ TEST_F(BuyingPowerTest, ExitsStopLeavesTheLinesNotYetPushed) {
     dialogs.expect(kPasteInfo);
     dialogs.expect("Buying Power Updated!");
     QStringList running;
-    QTimer watch;
-    watch.setInterval(0);
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-        if (!updateChannel->datagrams().contains("ABC123@|BP@2500@|"))
-            return;
-        watch.stop();
+    onceFirstTraderIsTold([&] {
         running = async::Unfinished();
         async::CancelUnfinished();
     });
-    watch.start();
     pasteIntoMassUpdate("abc123\t2,500\r\nALI\t300\r\nALICE\t1,000\r\n");
     QTest::mouseClick(account().lblMassBPUpdate, Qt::LeftButton);
     ASSERT_TRUE(qbtest::WaitForOperations());
