@@ -134,12 +134,7 @@ void TellTrader(ServerMessaging& messaging, QObject* guard, std::shared_ptr<Tell
 Outcome<> RecordTold(const Access& access, const QString& details) {
     if (details.isEmpty())
         return Outcome<>::Done();
-    const Outcome<> recorded = WriteAuditRecord(access, AuditTraderChange, details);
-    if (!recorded.isFailed())
-        return recorded;
-    Failures failed;
-    failed.add(recorded.failure(), FirmPart::Audit);
-    return Outcome<>::Done({}, failed);
+    return GoingOn(WriteAuditRecord(access, AuditTraderChange, details), FirmPart::Audit);
 }
 
 } // namespace

@@ -11,15 +11,6 @@ namespace qb {
 
 namespace {
 
-// A failure of a step that does not end the run: a failed part of its outcome.
-template <class T> Outcome<T> GoingOn(const Outcome<T>& outcome, OrderPart part) {
-    if (!outcome.isFailed())
-        return outcome;
-    Failures failed;
-    failed.add(outcome.failure(), part);
-    return Outcome<T>::Done(T(), failed);
-}
-
 struct Running {
     OrderRun run;
     std::vector<ListedOrder> orders;

@@ -11,16 +11,6 @@ namespace qb::account {
 
 namespace {
 
-// A whole failure of the records is one failed part: what the run did is
-// still the window's to show.
-Outcome<Nothing> Recorded(const Outcome<Nothing>& written) {
-    if (!written.isFailed())
-        return written;
-    Failures failed;
-    failed.add(written.failure(), PushPart::Records);
-    return Outcome<Nothing>::Done({}, failed);
-}
-
 template <class T>
 Outcome<T> Ended(const Outcome<>& ended, const T& value, const Failures& failed) {
     if (ended.isDone())
@@ -89,8 +79,9 @@ async::Handle StartMassUpdate(QObject* guard, const Access& access, ServerMessag
         });
     pushes.record(
         [access, update] {
-            return update->records.isEmpty() ? Outcome<Nothing>::Done()
-                                             : Recorded(WriteAuditEntries(access, update->records));
+            return update->records.isEmpty()
+                       ? Outcome<Nothing>::Done()
+                       : GoingOn(WriteAuditEntries(access, update->records), PushPart::Records);
         },
         [update](const Outcome<Nothing>& written) { update->failed = written.failedParts(); });
     return pushes.start([update, ended = std::move(ended)](const Outcome<>& outcome) {
@@ -134,7 +125,8 @@ async::Handle StartFuturesOnTheFly(QObject* guard, const Access& access, ServerM
     }
     send.record(
         [access, sending] {
-            return Recorded(WriteAuditRecord(access, AuditTraderChange, sending->details));
+            return GoingOn(WriteAuditRecord(access, AuditTraderChange, sending->details),
+                           PushPart::Records);
         },
         [sending](const Outcome<Nothing>& written) { sending->failed = written.failedParts(); });
     return send.start([sending, ended = std::move(ended)](const Outcome<>& outcome) {

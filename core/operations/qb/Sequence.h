@@ -100,6 +100,16 @@ private:
     std::shared_ptr<State> state_;
 };
 
+// A step whose failure does not end the action: a failure becomes the only
+// failed part of a done outcome, with the step's part.
+template <class T, class Part> Outcome<T> GoingOn(const Outcome<T>& outcome, Part part) {
+    if (!outcome.isFailed())
+        return outcome;
+    Failures failed;
+    failed.add(outcome.failure(), part);
+    return Outcome<T>::Done(T(), std::move(failed));
+}
+
 // How an action in steps ended, as an outcome with `value` when it is done.
 template <class T> Outcome<T> ActionOutcome(const Outcome<>& ended, T value) {
     if (ended.isDone())
