@@ -1,8 +1,13 @@
 #include "qb/FirmOperations.h"
 
 #include "qb/Audit.h"
+#include "qb/CurrentError.h"
 #include "qb/FirmRules.h"
+#include "qb/MessageKinds.h"
 #include "qb/PermsCalls.h"
+#include "qb/Sequence.h"
+#include "qb/ServerMessaging.h"
+#include "qb/VbRuntime.h"
 
 namespace qb {
 
@@ -74,6 +79,94 @@ Outcome<KillSwitchResult> KillFirm(const Access& access, const QString& mpid) {
             failed.add(DbFailure::Of(error, cn), FirmPart::Audit);
         }
         return Outcome<KillSwitchResult>::Done(result, failed);
+    });
+}
+
+namespace {
+
+// One trader of a kill switch run.
+struct Telling {
+    KillSwitchRun* run;
+    std::optional<QString> id;
+    QString details; // his audit record (none when empty)
+};
+
+// The trader's buying power of 0 to the servers; `told` once it is known
+// what reached them, with his audit record's details.
+void TellTrader(ServerMessaging& messaging, QObject* guard, std::shared_ptr<Telling> trader,
+                std::function<void()> told) {
+    const QString amount = QStringLiteral("0");
+    QString reason;
+    try {
+        if (!trader->id)
+            Raise(vbErrInvalidNull);
+        const QString id = *trader->id;
+        // An id its message cannot carry is not told, and recorded so.
+        const Outcome<BuyingPowerTexts> texts = BuyingPowerPush(id, amount);
+        if (texts.isDone()) {
+            messaging.TellServers(
+                texts.value().update, texts.value().admin, guard,
+                [trader, id, amount, told](const ConfigDelivery& delivery) {
+                    if (delivery.delivered()) {
+                        trader->details = firms::BuyingPowerAuditDetails(id, amount);
+                    } else {
+                        trader->run->notTold.append(id + QStringLiteral(": ") +
+                                                    NotSentToConfigText(delivery.failed));
+                        trader->details =
+                            firms::BuyingPowerNotReachedAuditDetails(id, amount, delivery.failed);
+                    }
+                    told();
+                });
+            return;
+        }
+        reason = texts.reason();
+    } catch (const std::exception& error) {
+        reason = ErrorDescription(error);
+    }
+    trader->run->notTold.append((trader->id ? *trader->id : QStringLiteral("?")) +
+                                QStringLiteral(": ") + reason);
+    if (trader->id)
+        trader->details = firms::BuyingPowerNotSentAuditDetails(*trader->id, amount, reason);
+    told();
+}
+
+// A failed record is shown, and the run goes on.
+Outcome<> RecordTold(const Access& access, const QString& details) {
+    if (details.isEmpty())
+        return Outcome<>::Done();
+    return GoingOn(WriteAuditRecord(access, AuditTraderChange, details), FirmPart::Audit);
+}
+
+} // namespace
+
+async::Handle StartKillSwitch(QObject* guard, const Access& access, ServerMessaging& messaging,
+                              const QString& mpid, KillSwitchShow show,
+                              std::function<void(const Outcome<KillSwitchRun>&)> ended) {
+    auto run = std::make_shared<KillSwitchRun>();
+    run->mpid = mpid;
+    Sequence kill(guard, QStringLiteral("A kill switch of firm ") + mpid);
+    kill.write([access, mpid] { return KillFirm(access, mpid); },
+               [kill, run, access, &messaging, guard,
+                show](const Outcome<KillSwitchResult>& killed) mutable {
+                   show.killed(killed.failedParts());
+                   // The database has zeroed them all: each is told in turn.
+                   run->traders = int(killed.value().traders.size());
+                   for (const std::optional<QString>& id : killed.value().traders) {
+                       auto trader = std::make_shared<Telling>(Telling{run.get(), id, {}});
+                       kill.deliver([run, trader, &messaging, guard,
+                                     telling = show.telling](Sequence::Next next) {
+                           telling(*run);
+                           TellTrader(messaging, guard, trader, [next] { next(); });
+                       });
+                       kill.record([access, trader] { return RecordTold(access, trader->details); },
+                                   [run, recorded = show.recorded](const Outcome<>& written) {
+                                       ++run->done;
+                                       recorded(written.failedParts());
+                                   });
+                   }
+               });
+    return kill.start([run, ended = std::move(ended)](const Outcome<>& outcome) {
+        ended(ActionOutcome(outcome, *run));
     });
 }
 

@@ -1,17 +1,11 @@
 #include "qb/frmKillSwitch.h"
 
-#include "qb/Audit.h"
-#include "qb/AuditCode.h"
-#include "qb/CurrentError.h"
-#include "qb/DbCalls.h"
 #include "qb/Dialogs.h"
 #include "qb/FirmOperations.h"
 #include "qb/FirmPickList.h"
 #include "qb/FirmRules.h"
-#include "qb/MessageKinds.h"
 #include "qb/ServerMessaging.h"
 #include "qb/Session.h"
-#include "qb/VbRuntime.h"
 #include "qb/WindowWork.h"
 
 #include <QCloseEvent>
@@ -22,6 +16,12 @@
 #include <QVBoxLayout>
 
 namespace qb {
+
+namespace {
+QString ToldText(const KillSwitchRun& run) {
+    return QStringLiteral("Traders told: %1 of %2").arg(run.done).arg(run.traders);
+}
+} // namespace
 
 frmKillSwitch::frmKillSwitch(Session& session, QWidget* parent)
     : QWidget(parent, Qt::Window), session_(session), work_(new WindowWork(this)) {
@@ -84,93 +84,35 @@ void frmKillSwitch::btnKill_Click() {
     if (MsgBox(firms::kKillSwitchQuestion, vbYesNo) != vbYes)
         return;
     killing_ = true;
-    work_->start(
-        {lstMPID, btnKill, cmdCancel},
-        [access = Access::Of(session_), mpid] { return KillFirm(access, mpid); },
-        [this, mpid](const Outcome<KillSwitchResult>& killed) {
-            if (!killed.isDone()) {
-                killing_ = false;
-                ShowIfNotDone(killed);
-                if (killed.isRefused()) // the firm is not one the switch may kill
-                    close();
-                return;
-            }
-            TakeKill(mpid, killed.value(), killed.failedParts());
-        });
+    KillSwitchShow show;
+    show.killed = [](const Failures& failed) { ShowFailures(failed); }; // the kill's audit record
+    show.telling = [this](const KillSwitchRun& run) { ShowProgress(run); };
+    show.recorded = [](const Failures& failed) { ShowFailures(failed); }; // the run goes on
+    StartKillSwitch(this, Access::Of(session_), *session_.messaging, mpid, std::move(show),
+                    [this, held = work_->wait({lstMPID, btnKill, cmdCancel})](
+                        const Outcome<KillSwitchRun>& killed) { EndKill(killed); });
 }
 
-void frmKillSwitch::TakeKill(const QString& mpid, const KillSwitchResult& killed,
-                             const Failures& failed) {
-    ShowFailures(failed); // the audit record's
-    // The database has zeroed them all: one trader that cannot be told does
-    // not keep the others from being told.
-    killedFirm_ = mpid;
-    toTell_ = killed.traders;
-    traders_ = int(toTell_.size());
-    told_ = 0;
-    notTold_.clear();
-    TellNextTrader();
-}
-
-void frmKillSwitch::TellNextTrader() {
-    if (toTell_.isEmpty())
-        return EndKill();
-    lblProgress->setText(QStringLiteral("Traders told: %1 of %2").arg(told_).arg(traders_));
+void frmKillSwitch::ShowProgress(const KillSwitchRun& run) {
+    lblProgress->setText(ToldText(run));
     lblProgress->show();
-    const std::optional<QString> id = toTell_.takeFirst();
-    const QString amount = QStringLiteral("0");
-    QString reason;
-    try {
-        if (!id)
-            Raise(vbErrInvalidNull);
-        // An id its message cannot carry is not told, and recorded so.
-        const Outcome<BuyingPowerTexts> texts = BuyingPowerPush(*id, amount);
-        if (texts.isDone())
-            return SendBuyingPower(*id, amount, texts.value());
-        reason = texts.reason();
-    } catch (const std::exception& error) {
-        reason = ErrorDescription(error);
-    }
-    notTold_.append((id ? *id : QStringLiteral("?")) + QStringLiteral(": ") + reason);
-    RecordTold(id ? firms::BuyingPowerNotSentAuditDetails(*id, amount, reason) : QString());
 }
 
-void frmKillSwitch::RecordTold(const QString& details) {
-    ++told_;
-    if (details.isEmpty())
-        return TellNextTrader();
-    work_->start(
-        {lstMPID, btnKill, cmdCancel},
-        [access = Access::Of(session_), details] {
-            return WriteAuditRecord(access, AuditTraderChange, details);
-        },
-        [this](const Outcome<Nothing>& recorded) {
-            ShowIfNotDone(recorded); // the run goes on
-            TellNextTrader();
-        });
-}
-
-void frmKillSwitch::EndKill() {
+void frmKillSwitch::EndKill(const Outcome<KillSwitchRun>& killed) {
     killing_ = false;
-    lblProgress->setText(QStringLiteral("Traders told: %1 of %2").arg(told_).arg(traders_));
-    if (notTold_.isEmpty())
-        MsgBox(firms::KillSwitchDoneText(killedFirm_));
+    if (!killed.isDone()) {
+        ShowIfNotDone(killed);  // a cancel (Exit's Stop) shows nothing
+        if (killed.isRefused()) // the firm is not one the switch may kill
+            close();
+        return;
+    }
+    const KillSwitchRun& run = killed.value();
+    lblProgress->setText(ToldText(run));
+    if (run.notTold.isEmpty())
+        MsgBox(firms::KillSwitchDoneText(run.mpid));
     else
-        MsgBox(firms::KillSwitchNotToldText(killedFirm_, notTold_), vbExclamation);
+        MsgBox(firms::KillSwitchNotToldText(run.mpid, run.notTold), vbExclamation);
     close();
-}
-
-void frmKillSwitch::SendBuyingPower(const QString& trader, const QString& plain,
-                                    const BuyingPowerTexts& texts) {
-    session_.messaging->TellServers(
-        texts.update, texts.admin, work_,
-        [this, trader, plain,
-         held = work_->wait({lstMPID, btnKill, cmdCancel})](const ConfigDelivery& delivery) {
-            if (delivery.delivered())
-                return RecordTold(firms::BuyingPowerAuditDetails(trader, plain));
-            notTold_.append(trader + QStringLiteral(": ") + NotSentToConfigText(delivery.failed));
-            RecordTold(firms::BuyingPowerNotReachedAuditDetails(trader, plain, delivery.failed));
-        });
 }
 
 } // namespace qb

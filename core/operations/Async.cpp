@@ -1,5 +1,7 @@
 #include "qb/Async.h"
 
+#include "AsyncSteps.h"
+
 #include <QCoreApplication>
 #include <QPointer>
 #include <QThreadPool>
@@ -320,6 +322,35 @@ Handle Start(QObject* guard, std::function<Finished()> job, QString description,
     else
         (counted ? r.pool : r.beside).start(std::move(run));
     return handle;
+}
+
+StepsStarted StartSteps(QString description, std::function<void()> cancel) {
+    auto steps = std::make_shared<Job>();
+    steps->description = std::move(description);
+    steps->waitOnly = true;
+    steps->onCancel = std::move(cancel);
+    {
+        std::lock_guard<std::mutex> hold(runner().lock);
+        if (runner().stopping) {
+            steps->end = Ended::Cancelled;
+            return {HandleAccess::make(steps), [](Ended) {}};
+        }
+    }
+    struct Tickets {
+        std::shared_ptr<void> counted, described;
+    };
+    auto tickets = std::make_shared<Tickets>(Tickets{countedTicket(), describedTicket(steps)});
+    return {HandleAccess::make(steps), [steps, tickets](Ended end) {
+                {
+                    std::lock_guard<std::mutex> hold(steps->lock);
+                    if (steps->end == Ended::NotYet)
+                        steps->end = end;
+                    steps->onCancel = nullptr;
+                }
+                steps->changed.notify_all();
+                tickets->described.reset();
+                tickets->counted.reset();
+            }};
 }
 
 } // namespace detail

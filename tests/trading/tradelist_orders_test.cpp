@@ -1,14 +1,17 @@
 // The trade list's executor link: orders cancelled and killed on loopback
 // executors that record what they receive.
 #include "TradeListFixture.h"
+#include "qb/Async.h"
 #include "qb/ListActions.h"
 #include "qb/NetListeners.h"
 #include "qb/RowsModel.h"
+#include "qbtest/Operations.h"
 
 #include <QPointer>
 #include <QPushButton>
 #include <QTcpSocket>
 #include <QTest>
+#include <QTimer>
 
 #include <poll.h>
 #include <utility>
@@ -89,6 +92,43 @@ TEST_F(OrderLinkTest, CancelAllGoesFromTheLastRowUpWithOneQuestionReconnectingAt
     EXPECT_EQ(list.model()->rowCount(), 0);
     EXPECT_EQ(auditTrail(), (QStringList{"2 Canceled Order ID#" + id2, "2 Canceled Order ID#" + id1,
                                          "2 Canceled Order ID#" + id0}));
+}
+
+// Exit names a run over the displayed orders; its Stop, given once the
+// first order is sent, leaves the others unsent, while the first is recorded.
+TEST_F(OrderLinkTest, ExitsStopLeavesTheOrdersNotYetSent) {
+    TcpListener ex(kOrderExecutorPort);
+    executor(1, ex.address());
+    order("ALICE", 9, 1);
+    order("BOB", 10, 1);
+    order("ALICE", 11, 1);
+    frmTradeList& list = openList(ReportMode::PendingOrders());
+    ASSERT_EQ(list.model()->rowCount(), 3);
+    const QByteArray id2 = idOf(list, 2).toLatin1();
+    QStringList running;
+    QTimer watch;
+    watch.setInterval(0);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (list.model()->rowCount() == 3)
+            return;
+        watch.stop();
+        running = async::Unfinished();
+        async::CancelUnfinished();
+    });
+    watch.start();
+    dialogs.expect("Are you sure you want to cancel all displayed orders ?", vbYes);
+    press(list.cmdCancelDisplayedOrders);
+    ASSERT_TRUE(qbtest::WaitForOperations());
+    EXPECT_EQ(running, QStringList{"A cancel of 3 orders"});
+    EXPECT_EQ(list.model()->rowCount(), 2);
+    EXPECT_EQ(auditTrail(), QStringList{"2 Canceled Order ID#" + id2});
+    ASSERT_TRUE(ex.waitForProbeConnection());
+    EXPECT_EQ(ex.received(0), "C|" + id2 + "@");
+    EXPECT_EQ(dialogs.boxes().size(), 1u);
+    // The list takes an action again.
+    dialogs.expect("Are you sure you want to cancel all displayed orders ?", vbNo);
+    press(list.cmdCancelDisplayedOrders);
+    EXPECT_EQ(dialogs.boxes().size(), 2u);
 }
 
 TEST_F(OrderLinkTest, ARefusedConnectIsReportedAndTriedAgainForTheNextOrder) {

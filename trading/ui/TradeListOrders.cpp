@@ -103,22 +103,29 @@ void frmTradeList::wsCancelOrder_SendComplete(qint64 bytes) {
         bSendPending = false;
 }
 
-void frmTradeList::SendOrder(int row, OrderAction action, bool confirm, const QString& address,
-                             std::function<void(OrderResult)> done) {
-    const QString id = model_->toolTip(row);
-    const std::optional<QString> orderId = ExecutorOrderId(id);
-    if (!orderId || !IsExecutorAddress(address)) {
-        done(OrderResult::NoAddress);
-        return;
+void frmTradeList::SendOrder(const ListedOrder& order, OrderAction action, bool confirm,
+                             const QString& address, std::function<void(OrderResult)> done) {
+    const QPointer<frmTradeList> self(this);
+    try {
+        if (Gone(self))
+            return done(OrderResult::Stopped);
+        const std::optional<QString> orderId = ExecutorOrderId(order.id);
+        if (!orderId || !IsExecutorAddress(address))
+            return done(OrderResult::NoAddress);
+        msExecutorIP = address;
+        msOrderUser = order.user;
+        const OrderSend send{order.row, action, confirm, address, *orderId};
+        // Also a link to the same executor that dropped or never came up is tried again.
+        if (wsCancelOrderTag != address || !linked(wsCancelOrder))
+            ConnectToExecutor(address, [this, send, done] { SendOnLink(send, done); });
+        else
+            SendOnLink(send, done);
+    } catch (const std::exception& error) {
+        if (!self)
+            return;
+        ShowDBError(error);
+        done(OrderResult::Stopped);
     }
-    msExecutorIP = address;
-    msOrderUser = model_->text(row, listcolumns::User);
-    const OrderSend send{row, action, confirm, address, *orderId};
-    // Also a link to the same executor that dropped or never came up is tried again.
-    if (wsCancelOrderTag != address || !linked(wsCancelOrder))
-        ConnectToExecutor(address, [this, send, done] { SendOnLink(send, done); });
-    else
-        SendOnLink(send, done);
 }
 
 void frmTradeList::SendOnLink(const OrderSend& send, const std::function<void(OrderResult)>& done) {
@@ -131,7 +138,7 @@ void frmTradeList::SendOnLink(const OrderSend& send, const std::function<void(Or
     };
     if (!linked(wsCancelOrder)) {
         done(box(NoConnectionText(send.address), vbOKOnly | vbExclamation) < 0
-                 ? OrderResult::Closed
+                 ? OrderResult::Stopped
                  : OrderResult::NotSent);
         return;
     }
@@ -139,7 +146,7 @@ void frmTradeList::SendOnLink(const OrderSend& send, const std::function<void(Or
         const int answer =
             box(OrderConfirmText(send.action, id, user, send.address), vbOKCancel | vbInformation);
         if (answer < 0 || answer != vbOK) {
-            done(answer < 0 ? OrderResult::Closed : OrderResult::NotSent);
+            done(answer < 0 ? OrderResult::Stopped : OrderResult::NotSent);
             return;
         }
     }
@@ -147,7 +154,7 @@ void frmTradeList::SendOnLink(const OrderSend& send, const std::function<void(Or
     if (!linked(wsCancelOrder)) {
         done(box(LostConnectionText(send.action, id, user, send.address),
                  vbOKOnly | vbExclamation) < 0
-                 ? OrderResult::Closed
+                 ? OrderResult::Stopped
                  : OrderResult::NotSent);
         return;
     }
@@ -167,86 +174,40 @@ void frmTradeList::SendOnLink(const OrderSend& send, const std::function<void(Or
                  const QPointer<frmTradeList> self(this);
                  MsgBox(SendFailedText(send.action, id, user, send.address),
                         vbOKOnly | vbExclamation);
-                 done(Gone(self) ? OrderResult::Closed : OrderResult::NotSent);
+                 done(Gone(self) ? OrderResult::Stopped : OrderResult::NotSent);
              });
 }
 
-void frmTradeList::NextOrder(std::shared_ptr<OrderRun> run) {
+void frmTradeList::StartOrders(OrderAction action, bool all, const std::vector<int>& rows) {
     // Rows without an order id stay as they are.
-    while (run->next < run->rows.size() && model_->toolTip(run->rows[run->next]).isEmpty())
-        ++run->next;
-    if (run->next >= run->rows.size()) {
-        EndOrders(run);
-        return;
-    }
-    const int row = run->rows[run->next];
-    const QString id = model_->toolTip(row);
-    work_->start(
-        {}, [access = Access::Of(session_), id] { return FindExecutorOfOrder(access, id); },
-        [this, run, row, id](const Outcome<QString>& found) {
-            const QPointer<frmTradeList> self(this);
-            try {
-                // A failed look-up is told; the order counts as one without an address.
-                QString address;
-                if (!ShowIfNotDone(found))
-                    address = found.value();
-                if (Gone(self))
-                    return;
-                const QString user = model_->text(row, listcolumns::User);
-                SendOrder(row, run->action, run->confirm, address,
-                          [this, run, row, id, user](OrderResult result) {
-                              if (result == OrderResult::Closed)
-                                  return;
-                              if (result == OrderResult::NoAddress) {
-                                  if (run->all)
-                                      run->skipped += OrderLine(id, user);
-                                  else
-                                      MsgBox(NoExecutorText(run->action, id, user),
-                                             vbOKOnly | vbExclamation);
-                              }
-                              if (result == OrderResult::Sent)
-                                  AuditOrder(run, row, id);
-                              else
-                                  AfterOrder(run, row, false);
-                          });
-            } catch (const std::exception& error) {
-                if (!self)
-                    return;
-                ordersRunning_ = false;
-                ShowDBError(error);
-            }
-        });
+    std::vector<ListedOrder> orders;
+    for (const int row : rows)
+        if (const QString id = model_->toolTip(row); !id.isEmpty())
+            orders.push_back({row, id, model_->text(row, listcolumns::User)});
+    OrderRunWindow window;
+    window.failed = [](const Failures& failed) { ShowFailures(failed); };
+    window.send = [this, action, confirm = !all](const ListedOrder& order, const QString& address,
+                                                 std::function<void(OrderResult)> done) {
+        SendOrder(order, action, confirm, address, std::move(done));
+    };
+    window.noExecutor = [action](const ListedOrder& order) {
+        MsgBox(NoExecutorText(action, order.id, order.user), vbOKOnly | vbExclamation);
+    };
+    OrderRun run;
+    run.action = action;
+    run.all = all;
+    ordersRunning_ = true;
+    StartOrderRun(this, Access::Of(session_), run, std::move(orders), std::move(window),
+                  [this](const Outcome<OrderRun>& ran) { EndOrders(ran); });
 }
 
-// The audit of a sent order is written before the next order starts, so
-// the records follow the orders.
-void frmTradeList::AuditOrder(const std::shared_ptr<OrderRun>& run, int row, const QString& id) {
-    work_->start(
-        {},
-        [access = Access::Of(session_), details = OrderAuditText(run->action, id)] {
-            return WriteAuditRecord(access, AuditTradeBreakCancel, details);
-        },
-        [this, run, row](const Outcome<Nothing>& written) {
-            const QPointer<frmTradeList> self(this);
-            ShowIfNotDone(written);
-            if (!Gone(self))
-                AfterOrder(run, row, true);
-        });
-}
-
-void frmTradeList::AfterOrder(const std::shared_ptr<OrderRun>& run, int row, bool taken) {
-    if (taken)
-        for (size_t later = run->next + 1; later < run->rows.size(); ++later)
-            if (run->rows[later] > row)
-                --run->rows[later];
-    ++run->next;
-    NextOrder(run);
-}
-
-void frmTradeList::EndOrders(const std::shared_ptr<OrderRun>& run) {
+void frmTradeList::EndOrders(const Outcome<OrderRun>& ran) {
     ordersRunning_ = false;
-    if (run->all && !run->skipped.isEmpty())
-        MsgBox(NoExecutorListText(run->action, run->skipped), vbOKOnly | vbExclamation);
+    if (!ran.isDone())
+        return; // stopped: what was sent is on record
+    if (ran.value().all && !ran.value().skipped.isEmpty())
+        MsgBox(NoExecutorListText(ran.value().action, ran.value().skipped),
+               vbOKOnly | vbExclamation);
 }
 
 void frmTradeList::OneOrder(OrderAction action) {
@@ -269,12 +230,7 @@ void frmTradeList::OneOrder(OrderAction action) {
             MsgBox(QStringLiteral("Invalid Selection!"), vbOKOnly);
             return;
         }
-        auto run = std::make_shared<OrderRun>();
-        run->action = action;
-        run->confirm = true;
-        run->rows = {sorted_->mapToSource(sorted_->index(index - 1, 0)).row()};
-        ordersRunning_ = true;
-        NextOrder(run);
+        StartOrders(action, false, {sorted_->mapToSource(sorted_->index(index - 1, 0)).row()});
     } catch (const std::exception& error) {
         ordersRunning_ = false;
         ShowDBError(error);
@@ -296,13 +252,11 @@ void frmTradeList::AllOrders(OrderAction action) {
         }
         // The model's rows, from the last shown to the first: the order of
         // the list as it stood at the question, whatever sorting follows.
-        auto run = std::make_shared<OrderRun>();
-        run->action = action;
-        run->all = true;
-        run->rows.reserve(size_t(sorted_->rowCount()));
+        std::vector<int> rows;
+        rows.reserve(size_t(sorted_->rowCount()));
         for (int shown = sorted_->rowCount() - 1; shown >= 0; --shown)
-            run->rows.push_back(sorted_->mapToSource(sorted_->index(shown, 0)).row());
-        NextOrder(run);
+            rows.push_back(sorted_->mapToSource(sorted_->index(shown, 0)).row());
+        StartOrders(action, true, rows);
     } catch (const std::exception& error) {
         if (self) {
             ordersRunning_ = false;

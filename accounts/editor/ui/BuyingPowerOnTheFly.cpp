@@ -3,6 +3,7 @@
 #include "qb/AccountRules.h"
 #include "qb/Audit.h"
 #include "qb/AuditCode.h"
+#include "qb/BuyingPowerPushes.h"
 #include "qb/BuyingPowerTexts.h"
 #include "qb/DbCalls.h"
 #include "qb/Dialogs.h"
@@ -63,50 +64,21 @@ void AskFuturesAmount(frmUserMgmt& editor, const QString& trader, Currency curre
 }
 } // namespace
 
-void PushBuyingPower(ServerMessaging& messaging, WindowWork& work,
-                     const account::BuyingPowerMessage& message,
-                     std::function<void(const ConfigDelivery&)> then) {
-    // The next push waits until the links have seen how this one ended.
-    messaging.TellServers(
-        message.updateText, message.adminText, &work,
-        [&work, held = work.wait({}), then = std::move(then)](const ConfigDelivery& delivery) {
-            work.afterPendingEvents({}, [delivery, then] { then(delivery); });
-        });
-}
-
 void ModifyFuturesBuyingPowerOnTheFly(ServerMessaging& messaging, WindowWork& work,
                                       const Access& access, const QString& trader,
                                       const QString& amount, std::function<void()> then) {
-    const Outcome<account::FuturesBuyingPowerMessage> made =
-        account::MakeFuturesBuyingPowerMessage(trader, amount);
-    if (!made.isDone()) {
-        // Saved, not sent: the record says so before the refusal's box.
-        ShowIfNotDone(made);
-        StartAuditWrite(access, {{AuditTraderChange, account::FuturesRefusedAuditDetails(
-                                                         trader, amount, made.reason())}});
-        if (then)
-            then();
-        return;
-    }
-    const account::FuturesBuyingPowerMessage& message = made.value();
-    messaging.SendToConfig(
-        message.configText, &work,
-        [&work, access, trader, amount, auditDetails = message.auditDetails,
-         confirmation = message.confirmation, then = std::move(then),
-         held = work.wait({})](const ConfigDelivery& delivery) {
-            const QString details =
-                delivery.delivered()
-                    ? auditDetails
-                    : account::FuturesNotSentAuditDetails(trader, amount, delivery.failed);
-            work.start(
-                {},
-                [access, details] { return WriteAuditRecord(access, AuditTraderChange, details); },
-                [confirmation, then](const Outcome<Nothing>& written) {
-                    ShowIfNotDone(written); // the record's failure, before the confirmation
-                    MsgBox(confirmation, vbOKOnly, kTradingTitle);
-                    if (then)
-                        then();
-                });
+    account::StartFuturesOnTheFly(
+        &work, access, messaging, trader, amount,
+        [then = std::move(then), held = work.wait({})](const Outcome<account::FuturesPush>& sent) {
+            if (ShowIfNotDone(sent))
+                return;
+            const account::FuturesPush& push = sent.value();
+            const bool refused = ShowIfNotDone(push.refused);
+            ShowFailures(sent.failedParts()); // the record's, before the confirmation
+            if (!refused)
+                MsgBox(push.confirmation, vbOKOnly, kTradingTitle);
+            if (then)
+                then();
         });
 }
 
@@ -135,71 +107,6 @@ void cmdFBPOnFly_Click(frmUserMgmt& editor) {
     });
 }
 
-namespace {
-
-// A mass update under way: each trader's record follows its messages and
-// says whether they all went out; those that did not are named in one box
-// at the end.
-struct MassUpdateRun {
-    QList<account::MassUpdateLine> lines;
-    qsizetype next = 0;
-    QStringList details;
-    QStringList notSent;
-    // Holds "(Mass Update)" until the records are written: the pushes take
-    // turns with the events, and a second run must not start inside this one.
-    std::shared_ptr<void> busy;
-};
-
-void WriteMassUpdateRecords(frmUserMgmt& editor, MassUpdateRun& run) {
-    editor.work().start(
-        {},
-        [access = Access::Of(editor.session()), details = run.details] {
-            QList<AuditEntry> entries;
-            for (const QString& record : details)
-                entries.append({AuditTraderChange, record});
-            return WriteAuditEntries(access, entries);
-        },
-        [notSent = run.notSent, busy = std::move(run.busy)](const Outcome<Nothing>& written) {
-            if (!ShowIfNotDone(written))
-                ShowFailures(written.failedParts());
-            if (!notSent.isEmpty())
-                MsgBox(account::NotSentText(notSent), vbExclamation, kTradingTitle);
-        });
-}
-
-// One line's messages; the next line once the events they queued have run.
-void PushNextMassUpdateLine(frmUserMgmt& editor, const std::shared_ptr<MassUpdateRun>& run) {
-    if (run->next >= run->lines.size())
-        return WriteMassUpdateRecords(editor, *run);
-    const account::MassUpdateLine& line = run->lines[run->next++];
-    const QString trader = account::ListSpelling(line.trader, editor.session().traders);
-    const Outcome<account::BuyingPowerMessage> made =
-        account::MakeBuyingPowerMessage(trader, line.amount);
-    // A line that is refused stops the pushes; what went out is on record.
-    if (ShowIfNotDone(made))
-        return WriteMassUpdateRecords(editor, *run);
-    const bool pushed = CallShowingError([&] {
-        const account::BuyingPowerMessage& message = made.value();
-        PushBuyingPower(*editor.session().messaging, editor.work(), message,
-                        [&editor, run, trader, amount = line.amount,
-                         auditDetails = message.auditDetails](const ConfigDelivery& delivery) {
-                            if (delivery.delivered()) {
-                                run->details << auditDetails;
-                            } else {
-                                run->details << account::NotSentAuditDetails(trader, amount,
-                                                                             delivery.failed);
-                                run->notSent << trader;
-                            }
-                            PushNextMassUpdateLine(editor, run);
-                        });
-    });
-    // A line that fails stops the pushes; what went out is on record.
-    if (!pushed)
-        WriteMassUpdateRecords(editor, *run);
-}
-
-} // namespace
-
 void lblMassBPUpdate_Click(frmUserMgmt& editor, QWidget* trigger) {
     Session& session = editor.session();
     if (!editor.isAllowed(QStringLiteral("cmdHookMeUp"))) {
@@ -217,13 +124,19 @@ void lblMassBPUpdate_Click(frmUserMgmt& editor, QWidget* trigger) {
     if (forms::Property(*dialog, "iResult").toInt() != 1)
         return;
     const QStringList data = forms::Property(*dialog, "Data").toStringList();
-    auto run = std::make_shared<MassUpdateRun>();
-    run->busy = editor.work().wait({trigger});
-    CallShowingError([&] {
-        for (const account::MassUpdateLine& line : account::MassUpdateLines(data))
-            run->lines.append(line);
-    });
-    PushNextMassUpdateLine(editor, run);
+    QList<account::MassUpdateLine> lines;
+    if (!CallShowingError([&] { lines = account::MassUpdateLines(data); }))
+        return;
+    account::StartMassUpdate(
+        &editor, Access::Of(session), *session.messaging, session.traders, lines,
+        [held = editor.work().wait({trigger})](const Outcome<account::MassUpdateRun>& pushed) {
+            if (ShowIfNotDone(pushed))
+                return;
+            ShowIfNotDone(pushed.value().stopped); // what went out is on record all the same
+            ShowFailures(pushed.failedParts());
+            if (!pushed.value().notSent.isEmpty())
+                MsgBox(account::NotSentText(pushed.value().notSent), vbExclamation, kTradingTitle);
+        });
 }
 
 } // namespace qb

@@ -5,6 +5,7 @@
 #include "qb/Audit.h"
 #include "qb/AuditCode.h"
 #include "qb/BuyingPowerOnTheFly.h"
+#include "qb/BuyingPowerPushes.h"
 #include "qb/BuyingPowerTexts.h"
 #include "qb/DbCalls.h"
 #include "qb/Dialogs.h"
@@ -948,19 +949,19 @@ void fraAccount::TakeAccountSave(const SaveStep& step, const AccountSaveRun& run
     };
     if (!push || !run.written.contains(AccountField::BuyingPower))
         return boxes(Outcome<Nothing>::Done());
-    PushBuyingPower(*session().messaging, work(), *push,
-                    [this, user, push, boxes](const ConfigDelivery& delivery) {
-                        const QString details =
-                            delivery.delivered()
-                                ? push->auditDetails
-                                : NotSentAuditDetails(user, push->amount, delivery.failed);
-                        start(
-                            {},
-                            [access = access(), details] {
-                                return WriteAuditRecord(access, AuditTraderChange, details);
-                            },
-                            boxes);
-                    });
+    PushBuyingPower(
+        *session().messaging, &work(), *push,
+        [this, user, push, boxes, held = work().wait({})](const ConfigDelivery& delivery) {
+            const QString details = delivery.delivered()
+                                        ? push->auditDetails
+                                        : NotSentAuditDetails(user, push->amount, delivery.failed);
+            start(
+                {},
+                [access = access(), details] {
+                    return WriteAuditRecord(access, AuditTraderChange, details);
+                },
+                boxes);
+        });
 }
 
 } // namespace qb

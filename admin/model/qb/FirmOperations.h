@@ -1,6 +1,7 @@
 #pragma once
 // The firm limits, kill switch and users windows' work as operations.
 #include "qb/Access.h"
+#include "qb/Async.h"
 #include "qb/FirmCalls.h"
 #include "qb/Outcome.h"
 #include "qb/UAPerms.h"
@@ -8,9 +9,14 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
+class QObject;
+
 namespace qb {
+
+class ServerMessaging;
 
 // The parts whose failures a done outcome of these operations names.
 enum class FirmPart {
@@ -44,5 +50,32 @@ Outcome<QStringList> ReadAdministratorFirms(const Access& access);
 // The kill of one firm and its audit record; refused with the box of a
 // firm the kill switch refuses.
 Outcome<KillSwitchResult> KillFirm(const Access& access, const QString& mpid);
+
+// A kill switch run: its firm, how many traders it had to tell, how many of
+// them are done (told or not), and those who could not be told ("trader:
+// reason").
+struct KillSwitchRun {
+    QString mpid;
+    int traders = 0;
+    int done = 0;
+    QStringList notTold;
+};
+// What the window shows while the kill goes on, on its thread: the failed
+// audit record of the kill, then before each trader the run so far, after
+// each the failed audit record of his.
+struct KillSwitchShow {
+    std::function<void(const Failures&)> killed;
+    std::function<void(const KillSwitchRun&)> telling;
+    std::function<void(const Failures&)> recorded;
+};
+// The kill of firm `mpid`, then each trader told his buying power of 0 and
+// recorded as told or not, one by one: one trader who cannot be told does
+// not keep the others from being told. One action, "A kill switch of firm
+// X": Exit names it, and its Stop leaves the traders not yet told, while
+// the one being told is still recorded. `ended` gets the run, or the kill's
+// refusal or failure.
+async::Handle StartKillSwitch(QObject* guard, const Access& access, ServerMessaging& messaging,
+                              const QString& mpid, KillSwitchShow show,
+                              std::function<void(const Outcome<KillSwitchRun>&)> ended);
 
 } // namespace qb

@@ -2,12 +2,9 @@
 // "Kill Switch": zeroes the buying power of every trader of one of the
 // administrator's firms and stops their trading, then tells the servers,
 // trader by trader, that each now has a buying power of 0.
-#include "qb/ConfigServerLink.h"
+#include "qb/Outcome.h"
 
-#include <QList>
-#include <QStringList>
 #include <QWidget>
-#include <optional>
 
 class QLabel;
 class QListWidget;
@@ -17,9 +14,7 @@ namespace qb {
 
 class Session;
 class WindowWork;
-class Failures;
-struct KillSwitchResult;
-struct BuyingPowerTexts;
+struct KillSwitchRun;
 
 class frmKillSwitch : public QWidget {
     Q_OBJECT
@@ -41,26 +36,10 @@ private:
     WindowWork* work_;
     void Form_Load();
     void btnKill_Click();
-    void TakeKill(const QString& mpid, const KillSwitchResult& killed, const Failures& failed);
-    // Tells the next trader, then starts his audit record; the last one ends
-    // the run with its box.
-    void TellNextTrader();
-    void EndKill();
-    // Tells the servers one trader's buying power, then records it with
-    // the configuration servers the text did not reach (added to notTold_).
-    void SendBuyingPower(const QString& trader, const QString& plain,
-                         const BuyingPowerTexts& texts);
-    // One trader is done: his audit record (none when `details` is empty),
-    // then the next trader.
-    void RecordTold(const QString& details);
+    void ShowProgress(const KillSwitchRun& run);
+    // The closing box of a run; the box of a kill refused or failed.
+    void EndKill(const Outcome<KillSwitchRun>& killed);
 
-    // The run in progress: its firm, the traders still to tell, those told
-    // and those who could not be told ("trader: reason").
-    QString killedFirm_;
-    QList<std::optional<QString>> toTell_;
-    int told_ = 0;
-    int traders_ = 0;
-    QStringList notTold_;
     bool killing_ = false;
 };
 

@@ -2,6 +2,7 @@
 // ADMIN's firms are KSTR, QBPS, QBTR and ZETA; the messaging service talks
 // to loopback listeners of the test's own address.
 #include "AdminFixture.h"
+#include "qb/Async.h"
 #include "qb/Forms.h"
 #include "qb/NetListeners.h"
 #include "qb/RowsModel.h"
@@ -556,6 +557,35 @@ TEST_F(KillSwitchTest, AServerThatResetsEveryConnectionIsNamedForEveryTrader) {
     EXPECT_TRUE(upServer->waitForReceived(1, "T2|%BP|0|T2@T4|%BP|0|T4@"));
     EXPECT_EQ(resetting.received(), QByteArray());
     upServer->whenReceived({});
+}
+
+// Exit names a kill while it runs; its Stop, given while the first trader is
+// told, leaves the others untold and unrecorded, while the first, whose
+// texts went out, is recorded; no closing box, and the window may close.
+TEST_F(KillSwitchTest, ExitsStopLeavesTheTradersNotYetTold) {
+    QStringList running;
+    dialogs.onBox = [&](const test::RecordedBox& box) {
+        if (box.text != unreachable())
+            return;
+        running = async::Unfinished();
+        async::CancelUnfinished();
+    };
+    dialogs.expect(kQuestion, vbYes).expect(unreachable());
+    QPointer<frmKillSwitch> window = &killSwitch();
+    kill("QBTR");
+    ASSERT_TRUE(qbtest::WaitForOperations());
+    EXPECT_EQ(running, QStringList{"A kill switch of firm QBTR"});
+    EXPECT_TRUE(async::Unfinished().isEmpty());
+    EXPECT_EQ(dialogs.boxes().size(), 2u);
+    const QString notSent =
+        ", Buying Power = 0 saved but not sent to config server " + downServer->address() + "\r\n";
+    EXPECT_EQ(details(10), (QStringList{"Kill Switch, Zero killed firm = QBTR", "T1" + notSent}));
+    EXPECT_TRUE(upServer->waitForReceived(0, "T1|%BP|0|T1@"));
+    ASSERT_TRUE(updateChannel->waitForDatagrams(1));
+    EXPECT_EQ(updateChannel->datagrams(), QList<QByteArray>{"T1@|BP@0@|"});
+    EXPECT_TRUE(killSwitch().btnKill->isEnabled());
+    window->close();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window.isNull(); }));
 }
 
 TEST_F(KillSwitchTest, NoRefusalAndNoTraders) {

@@ -9,6 +9,7 @@
 #include "qb/CurrentError.h"
 #include "qb/DateRangeRule.h"
 #include "qb/ListActions.h"
+#include "qb/OrderRuns.h"
 #include "qb/ReportCriteria.h"
 #include "qb/TradeRows.h"
 #include "qb/TradingOperations.h"
@@ -172,17 +173,6 @@ private:
         QString execId;
         QString trader;
     };
-    // An executor action over rows, one order after another: the look-up of
-    // each order's executor runs off the GUI thread, the link's waits on it.
-    struct OrderRun {
-        OrderAction action = OrderAction::Cancel;
-        bool confirm = false;
-        bool all = false;
-        std::vector<int> rows; // of the model, in the order they are taken
-        size_t next = 0;
-        QString skipped; // orders without an executor address (all)
-    };
-    enum class OrderResult { Sent, NotSent, Skipped, NoAddress, Closed };
     void ConnectActions();
     void ActionsClosing();
     static bool Gone(const QPointer<frmTradeList>& self);
@@ -196,13 +186,11 @@ private:
     bool ActionRunning() const;
     void OneOrder(OrderAction action);
     void AllOrders(OrderAction action);
-    // The run's next order: its executor looked up, then sent; the end of
-    // the run after the last.
-    void NextOrder(std::shared_ptr<OrderRun> run);
-    // The order at `row` once its executor's address is known; `done` gets
-    // how it ended.
-    void SendOrder(int row, OrderAction action, bool confirm, const QString& address,
-                   std::function<void(OrderResult)> done);
+    // An executor action over the model's rows, in the order they are taken.
+    void StartOrders(OrderAction action, bool all, const std::vector<int>& rows);
+    // The order once its executor's address is known; `done` gets how it ended.
+    void SendOrder(const ListedOrder& order, OrderAction action, bool confirm,
+                   const QString& address, std::function<void(OrderResult)> done);
     struct OrderSend {
         int row;
         OrderAction action;
@@ -212,10 +200,7 @@ private:
     };
     // The question and the send once the link is up (or could not come up).
     void SendOnLink(const OrderSend& send, const std::function<void(OrderResult)>& done);
-    void AuditOrder(const std::shared_ptr<OrderRun>& run, int row, const QString& id);
-    // On to the run's next order; `taken`: the row of this one is gone.
-    void AfterOrder(const std::shared_ptr<OrderRun>& run, int row, bool taken);
-    void EndOrders(const std::shared_ptr<OrderRun>& run);
+    void EndOrders(const Outcome<OrderRun>& ran);
     void wsCancelOrder_Error(QAbstractSocket::SocketError error);
     void wsCancelOrder_SendComplete(qint64 bytes);
     std::vector<CheckedTrade> CheckedTrades() const;

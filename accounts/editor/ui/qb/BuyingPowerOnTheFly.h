@@ -18,14 +18,6 @@ class frmUserMgmt;
 class ServerMessaging;
 class WindowWork;
 
-// The message's texts on the update and admin channels and to every
-// configuration server; `then` learns which configuration servers took it,
-// once the links have seen what became of it. The window counts as busy
-// meanwhile.
-void PushBuyingPower(ServerMessaging& messaging, WindowWork& work,
-                     const account::BuyingPowerMessage& message,
-                     std::function<void(const ConfigDelivery&)> then);
-
 // FuturesBuyingPowerMessage to every configuration server, its audit record
 // (saying which servers it missed, if any) and its box "Updated futures
 // buying power for ..."; `then` after the box. Runs once the database holds

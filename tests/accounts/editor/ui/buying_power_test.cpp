@@ -2,6 +2,7 @@
 // update, and what the administrator is told when the save then fails.
 #include "AccountFixture.h"
 
+#include "qb/Async.h"
 #include "qb/AuditCode.h"
 #include "qb/Marks.h"
 #include "qb/Session.h"
@@ -19,6 +20,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <functional>
 #include <optional>
 
 using namespace qb;
@@ -53,8 +55,21 @@ protected:
         poll_.start();
     }
 
+    // Runs `then` once, as soon as the first trader's update has gone out.
+    void onceFirstTraderIsTold(std::function<void()> then) {
+        told_.setInterval(0);
+        QObject::connect(&told_, &QTimer::timeout, [this, then = std::move(then)] {
+            if (!updateChannel->datagrams().contains("ABC123@|BP@2500@|"))
+                return;
+            told_.stop();
+            then();
+        });
+        told_.start();
+    }
+
     QString paste_;
     QTimer poll_;
+    QTimer told_;
 };
 
 const QString kPasteInfo =
@@ -157,17 +172,11 @@ TEST_F(BuyingPowerTest, MassUpdateIsHeldWhileItsMessagesGoOut) {
     dialogs.expect("Buying Power Updated!");
     QLabel* label = account().lblMassBPUpdate;
     std::optional<bool> enabledMidway;
-    QTimer watch;
-    watch.setInterval(0);
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-        if (!updateChannel->datagrams().contains("ABC123@|BP@2500@|"))
-            return;
-        watch.stop();
+    onceFirstTraderIsTold([&] {
         enabledMidway = label->isEnabled();
         if (!*enabledMidway)
             QTest::mouseClick(label, Qt::LeftButton);
     });
-    watch.start();
     pasteIntoMassUpdate("abc123\t2,500\r\nALI\t300\r\nALICE\t1,000\r\n");
     QTest::mouseClick(label, Qt::LeftButton);
     ASSERT_TRUE(qbtest::WaitForOperations());
@@ -176,6 +185,32 @@ TEST_F(BuyingPowerTest, MassUpdateIsHeldWhileItsMessagesGoOut) {
     EXPECT_TRUE(label->isEnabled());
     EXPECT_EQ(dialogs.pendingAnswers(), 0u);
     EXPECT_EQ(audits(AuditTraderChange).size(), 3);
+}
+
+// Exit names a mass update while it runs; its Stop, given once the first
+// trader is told, leaves the other lines unsent and unrecorded, while the
+// first, whose texts went out, is recorded.
+TEST_F(BuyingPowerTest, ExitsStopLeavesTheLinesNotYetPushed) {
+    startMessaging();
+    showAccount("ALICE");
+    dialogs.expect(kPasteInfo);
+    dialogs.expect("Buying Power Updated!");
+    QStringList running;
+    onceFirstTraderIsTold([&] {
+        running = async::Unfinished();
+        async::CancelUnfinished();
+    });
+    pasteIntoMassUpdate("abc123\t2,500\r\nALI\t300\r\nALICE\t1,000\r\n");
+    QTest::mouseClick(account().lblMassBPUpdate, Qt::LeftButton);
+    ASSERT_TRUE(qbtest::WaitForOperations());
+    EXPECT_TRUE(running.contains("A mass update of buying power"));
+    EXPECT_TRUE(async::Unfinished().isEmpty());
+    EXPECT_EQ(dialogs.pendingAnswers(), 0u);
+    EXPECT_EQ(dialogs.boxes().size(), 2u);
+    EXPECT_EQ(audits(AuditTraderChange), QStringList{"ABC123, Modi-flyed Buying Power = 2500\r\n"});
+    awaitTraffic();
+    EXPECT_EQ(updateChannel->datagrams(), QList<QByteArray>{"ABC123@|BP@2500@|"});
+    EXPECT_TRUE(account().lblMassBPUpdate->isEnabled());
 }
 
 TEST_F(BuyingPowerTest, MassUpdateNeedsItsRightAndACompletedDialog) {
