@@ -112,13 +112,10 @@ Outcome<SharedConnections> OpenSharedConnections(const Access& access) {
 
 // The boxes keep their texts; the log names the setting.
 void nameFailedSetting(const Session& session, SharedConnection which) {
-    const char* name = which == SharedConnection::Current  ? "ProductionDB"
-                       : which == SharedConnection::Backup ? "ReplicationDB"
-                                                           : "HistoricDB";
-    const QString& connection = which == SharedConnection::Current  ? session.sProductionDB
-                                : which == SharedConnection::Backup ? session.sReplicationDB
-                                                                    : session.sHistoricDB;
-    LogUnreachableSetting(nameOf(which), name, connection);
+    const Db db = which == SharedConnection::Current  ? Db::Current
+                  : which == SharedConnection::Backup ? Db::Backup
+                                                      : Db::Historic;
+    Access::Of(session).logUnreachable(db);
 }
 
 void reportSharedFailure(const Session& session, const Failures::Entry& failed) {

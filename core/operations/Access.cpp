@@ -66,6 +66,11 @@ std::pair<QString, const char*> settingOf(Db which) {
 
 } // namespace
 
+void Access::logUnreachable(Db which) const {
+    const auto [database, setting] = settingOf(which);
+    LogUnreachableSetting(database, setting, connectionString(which));
+}
+
 ado::Connection Access::open(Db which, int connectTimeout) const {
     ado::Connection cn;
     cn.setProvider(QStringLiteral("SQLOLEDB"));
@@ -76,8 +81,7 @@ ado::Connection Access::open(Db which, int connectTimeout) const {
         cn.open(connectionString(which), QString(), QString());
     } catch (const std::exception&) {
         if (!async::detail::CancelRequested()) {
-            const auto [database, setting] = settingOf(which);
-            LogUnreachableSetting(database, setting, connectionString(which));
+            logUnreachable(which);
         }
         throw;
     }
