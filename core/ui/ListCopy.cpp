@@ -1,12 +1,13 @@
 #include "qb/ListCopy.h"
-#include "qb/ApplicationFilter.h"
+#include "qb/Async.h"
+#include "qb/CellTexts.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QAction>
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QClipboard>
-#include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMenu>
@@ -15,7 +16,9 @@
 #include <QTableView>
 #include <QTreeView>
 
-#include <memory>
+#include <algorithm>
+#include <functional>
+#include <vector>
 
 namespace qb {
 
@@ -32,12 +35,6 @@ bool IsConsoleList(const QAbstractItemView* list) {
         if (qobject_cast<const QCalendarWidget*>(up))
             return false;
     return true;
-}
-
-QAbstractItemView* ListOfViewport(QObject* watched) {
-    auto* widget = qobject_cast<QWidget*>(watched);
-    auto* list = widget ? qobject_cast<QAbstractItemView*>(widget->parentWidget()) : nullptr;
-    return list && list->viewport() == widget && IsConsoleList(list) ? list : nullptr;
 }
 
 const QHeaderView* ColumnHeader(const QAbstractItemView& list) {
@@ -99,6 +96,111 @@ QString HeadingLine(const QAbstractItemView& list, const QList<int>& columns) {
     return titles.join(QLatin1Char('\t')) + QStringLiteral("\r\n");
 }
 
+QString RowLine(const std::function<QString(int column)>& cell, const QList<int>& columns) {
+    QString line;
+    for (qsizetype i = 0; i < columns.size(); ++i) {
+        if (i)
+            line += QLatin1Char('\t');
+        line += cell(columns[i]).trimmed();
+    }
+    return line + QStringLiteral("\r\n");
+}
+
+// From this many cells on, a list whose model gives its texts to another
+// thread (CellTextSource) has its copy text built there.
+constexpr qsizetype kCellsCopiedAside = 200000;
+
+// What a copy built off the GUI thread takes from the list: the rows chosen
+// (all when none is) in the shown order, less hidden ones.
+struct CopyAside {
+    QString heading;
+    QList<int> columns;
+    std::vector<int> rows;
+    CellTextReader texts;
+};
+
+std::vector<char> ChosenRows(const QAbstractItemView& list, int count) {
+    std::vector<char> chosen;
+    const QItemSelectionModel* selection = list.selectionModel();
+    if (!selection)
+        return chosen;
+    for (const QItemSelectionRange& range : selection->selection()) {
+        if (range.parent() != list.rootIndex())
+            continue;
+        chosen.resize(size_t(count), 0);
+        for (int row = std::max(0, range.top()); row <= range.bottom() && row < count; ++row)
+            chosen[size_t(row)] = 1;
+    }
+    return chosen;
+}
+
+bool AnyRowHidden(const QAbstractItemView& list) {
+    if (const auto* table = qobject_cast<const QTableView*>(&list))
+        return table->verticalHeader()->hiddenSectionCount() > 0;
+    return qobject_cast<const QTreeView*>(&list) != nullptr;
+}
+
+// False when the list is short or its model cannot give its texts aside.
+bool PlanCopyAside(const QAbstractItemView& list, CopyAside& plan) {
+    QAbstractItemModel* model = list.model();
+    const auto* source = dynamic_cast<const CellTextSource*>(model);
+    if (!source || list.rootIndex().isValid())
+        return false;
+    while (model->canFetchMore({}))
+        model->fetchMore({});
+    const int count = model->rowCount();
+    plan.columns = ShownColumns(list);
+    if (qsizetype(count) * plan.columns.size() < kCellsCopiedAside)
+        return false;
+    plan.texts = source->cellTexts();
+    if (!plan.texts)
+        return false;
+    plan.heading = HeadingLine(list, plan.columns);
+    const std::vector<char> chosen = ChosenRows(list, count);
+    const bool checkHidden = AnyRowHidden(list);
+    plan.rows.reserve(size_t(count));
+    for (int row = 0; row < count; ++row)
+        if ((chosen.empty() || chosen[size_t(row)]) && !(checkHidden && RowHidden(list, row, {})))
+            plan.rows.push_back(row);
+    return true;
+}
+
+Outcome<QString> BuildCopyText(const CopyAside& plan) {
+    QString text = plan.heading;
+    for (size_t i = 0; i < plan.rows.size(); ++i) {
+        if (i % 4096 == 0 && async::detail::CancelRequested())
+            return Outcome<QString>::Cancelled();
+        const int row = plan.rows[i];
+        text += RowLine([&](int column) { return plan.texts(row, column); }, plan.columns);
+    }
+    return Outcome<QString>::Done(std::move(text));
+}
+
+// The copy being built for a list: a new one, or the list's end, cancels it.
+class CopyWork : public QObject {
+public:
+    explicit CopyWork(QAbstractItemView* list) : QObject(list) {
+        setObjectName(QStringLiteral("qbListCopyWork"));
+    }
+    ~CopyWork() override { handle.cancel(); }
+    async::Handle handle;
+};
+
+void CopyAsideToClipboard(QAbstractItemView* list, CopyAside plan) {
+    delete list->findChild<CopyWork*>(QStringLiteral("qbListCopyWork"), Qt::FindDirectChildrenOnly);
+    auto* work = new CopyWork(list);
+    work->handle = async::Run(
+        work, [plan = std::move(plan)] { return BuildCopyText(plan); },
+        [work](Outcome<QString> copied) {
+            if (copied.isDone()) {
+                QClipboard* clipboard = QApplication::clipboard();
+                clipboard->clear();
+                clipboard->setText(copied.value());
+            }
+            work->deleteLater();
+        });
+}
+
 QAbstractButton* CopyButton(const QAbstractItemView* list) {
     return list->property(kCopyButton).value<QPointer<QAbstractButton>>();
 }
@@ -117,6 +219,10 @@ void CopyFrom(QAbstractItemView* list) {
             button->click();
         return;
     }
+    if (CopyAside plan; PlanCopyAside(*list, plan)) {
+        CopyAsideToClipboard(list, std::move(plan));
+        return;
+    }
     QClipboard* clipboard = QApplication::clipboard();
     clipboard->clear();
     clipboard->setText(ListCopyText(*list));
@@ -129,20 +235,6 @@ bool CanCopy(const QAbstractItemView* list) {
     return button ? button->isEnabled() : list->model() != nullptr;
 }
 
-void ShowCopyMenu(QAbstractItemView* list, const QPoint& where) {
-    auto menu = std::make_unique<QMenu>(list);
-    QAction* copy = menu->addAction(QStringLiteral("&Copy"));
-    copy->setObjectName(QStringLiteral("edit-copy"));
-    copy->setShortcut(QKeySequence::Copy);
-    copy->setEnabled(CanCopy(list));
-    QPointer<QAbstractItemView> guard(list);
-    QObject::connect(copy, &QAction::triggered, list, [guard] {
-        if (guard)
-            CopyFrom(guard);
-    });
-    menu->exec(where);
-}
-
 // Moves the focus on from the list as Tab or Shift+Tab would.
 void LeaveList(QAbstractItemView* list, bool back) {
     QKeyEvent tab(QEvent::KeyPress, back ? Qt::Key_Backtab : Qt::Key_Tab,
@@ -150,74 +242,109 @@ void LeaveList(QAbstractItemView* list, bool back) {
     QCoreApplication::sendEvent(list, &tab);
 }
 
-bool IsTab(const QKeyEvent* key) {
-    return key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
+const char* const kGiven = "qbListCopyGiven";
+
+QAction* CopyAction(const QAbstractItemView* list) {
+    return list->findChild<QAction*>(QStringLiteral("edit-copy"), Qt::FindDirectChildrenOnly);
 }
 
-bool IsBackTab(const QKeyEvent* key) {
-    return key->key() == Qt::Key_Backtab || (key->modifiers() & Qt::ShiftModifier);
+// The right-click menu: the list's Copy, enabled while the list can copy.
+void ShowCopyMenu(QAbstractItemView* list, QAction* copy, const QPoint& where) {
+    QPointer<QAction> kept(copy);
+    QMenu menu(list);
+    menu.addAction(copy);
+    copy->setEnabled(CanCopy(list));
+    menu.exec(list->viewport()->mapToGlobal(where));
+    if (kept)
+        kept->setEnabled(true); // Ctrl+C is weighed as it is pressed (CopyFrom)
 }
 
-class ListCopy : public QObject {
+// Ctrl+C sent to the list itself, or to its column titles, rather than taken
+// by the shortcut of its focus: the list's Copy all the same, never the view's
+// copy of one cell.
+class CopyKey : public QObject {
 public:
-    using QObject::QObject;
+    CopyKey(QAction* copy, QAbstractItemView* list) : QObject(copy), copy_(copy), list_(list) {}
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        switch (event->type()) {
-        case QEvent::ShortcutOverride:
-        case QEvent::KeyPress:
-            if (auto* list = qobject_cast<QAbstractItemView*>(watched); list && IsConsoleList(list))
-                return key(list, static_cast<QKeyEvent*>(event));
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress || LeavesCopyToList(list_) ||
+            !static_cast<QKeyEvent*>(event)->matches(QKeySequence::Copy))
             return false;
-        case QEvent::ContextMenu:
-            if (QAbstractItemView* list = ListOfViewport(watched);
-                list && list->contextMenuPolicy() == Qt::DefaultContextMenu) {
-                ShowCopyMenu(list, static_cast<QContextMenuEvent*>(event)->globalPos());
-                return true;
-            }
-            return false;
-        default:
-            return false;
-        }
+        copy_->trigger();
+        return true;
     }
 
 private:
-    static bool key(QAbstractItemView* list, QKeyEvent* key) {
-        const bool copy = key->matches(QKeySequence::Copy) && !list->property(kOwnCopy).toBool();
-        const bool ctrlTab = IsTab(key) && (key->modifiers() & Qt::ControlModifier);
-        if (key->type() == QEvent::ShortcutOverride) {
-            // Ahead of any shortcut of the window.
-            if (copy || ctrlTab)
-                key->accept();
-            return false;
-        }
-        if (copy) {
-            CopyFrom(list);
-            return true;
-        }
-        if (ctrlTab) {
-            LeaveList(list, IsBackTab(key));
-            return true;
-        }
-        if (IsTab(key))
-            list->setTabKeyNavigation(false);
-        return false;
-    }
+    QAction* copy_;
+    QAbstractItemView* list_;
 };
+
+void GiveCopyAction(QAbstractItemView* list) {
+    auto* copy = new QAction(QStringLiteral("&Copy"), list);
+    copy->setObjectName(QStringLiteral("edit-copy"));
+    copy->setShortcutContext(Qt::WidgetShortcut);
+    if (!LeavesCopyToList(list))
+        copy->setShortcut(QKeySequence::Copy);
+    QObject::connect(copy, &QAction::triggered, list, [list] { CopyFrom(list); });
+    list->addAction(copy);
+    list->installEventFilter(new CopyKey(copy, list));
+    if (list->contextMenuPolicy() == Qt::DefaultContextMenu) {
+        list->setContextMenuPolicy(Qt::CustomContextMenu);
+        QObject::connect(list, &QWidget::customContextMenuRequested, list,
+                         [list, copy](const QPoint& where) { ShowCopyMenu(list, copy, where); });
+    }
+}
+
+// Ctrl+Tab and Ctrl+Shift+Tab leave the list as Tab and Shift+Tab do.
+void GiveLeaveActions(QAbstractItemView* list) {
+    for (const bool back : {false, true}) {
+        auto* leave = new QAction(list);
+        leave->setShortcutContext(Qt::WidgetShortcut);
+        if (back)
+            leave->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab),
+                                 QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab)});
+        else
+            leave->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Tab));
+        QObject::connect(leave, &QAction::triggered, list, [list, back] { LeaveList(list, back); });
+        list->addAction(leave);
+    }
+}
 
 } // namespace
 
-void InstallListCopy() {
-    InstallApplicationFilter<ListCopy>(QStringLiteral("qbListCopy"));
+void GiveListCopy(QAbstractItemView* list) {
+    if (!list || list->property(kGiven).toBool() || !IsConsoleList(list))
+        return;
+    list->setProperty(kGiven, true);
+    if (auto* header = qobject_cast<QHeaderView*>(list)) {
+        // Column titles copy their list.
+        auto* owner = qobject_cast<QAbstractItemView*>(header->parentWidget());
+        GiveListCopy(owner);
+        if (QAction* copy = owner ? CopyAction(owner) : nullptr)
+            header->installEventFilter(copy->findChild<CopyKey*>());
+        return;
+    }
+    list->setTabKeyNavigation(false);
+    GiveCopyAction(list);
+    GiveLeaveActions(list);
+}
+
+void GiveListsCopy(QWidget* window) {
+    for (QAbstractItemView* list : window->findChildren<QAbstractItemView*>())
+        GiveListCopy(list);
 }
 
 void SetListCopyButton(QAbstractItemView* list, QAbstractButton* button) {
     list->setProperty(kCopyButton, QVariant::fromValue(QPointer<QAbstractButton>(button)));
+    GiveListCopy(list);
 }
 
 void LeaveCopyToList(QAbstractItemView* list) {
     list->setProperty(kOwnCopy, true);
+    GiveListCopy(list);
+    if (QAction* copy = CopyAction(list))
+        copy->setShortcut({});
 }
 
 bool LeavesCopyToList(const QAbstractItemView* list) {
@@ -239,10 +366,11 @@ QString ListCopyText(const QAbstractItemView& list) {
     for (const QModelIndex& row : std::as_const(rows)) {
         if (!chosen.isEmpty() && !chosen.contains(row))
             continue;
-        QStringList cells;
-        for (int column : columns)
-            cells.append(row.siblingAtColumn(column).data(Qt::DisplayRole).toString().trimmed());
-        text += cells.join(QLatin1Char('\t')) + QStringLiteral("\r\n");
+        text += RowLine(
+            [&row](int column) {
+                return row.siblingAtColumn(column).data(Qt::DisplayRole).toString();
+            },
+            columns);
     }
     return text;
 }
