@@ -73,10 +73,11 @@ void copyStalls(ado::Connection& cn, const QString& sql, long rows, int runs) {
         inline_.start();
         const QString text = qb::ListCopyText(view);
         onGuiThread.add(inline_.nsecsElapsed() / 1e6);
-        std::printf("run %d: Ctrl+C in %ld rows, longest stall %.0f ms (%lld characters); built "
-                    "on the GUI thread %.0f ms (%s)\n",
-                    run + 1, rows, meter.longestMs(), static_cast<long long>(length),
-                    onGuiThread.values.back(), text.size() == length ? "same" : "DIFFERENT");
+        std::printf("run %d: Ctrl+C in %ld rows, longest stall %.0f ms (%.0f ms of it working; "
+                    "%lld characters); built on the GUI thread %.0f ms (%s)\n",
+                    run + 1, rows, meter.longestMs(), meter.longestCpuMs(),
+                    static_cast<long long>(length), onGuiThread.values.back(),
+                    text.size() == length ? "same" : "DIFFERENT");
     }
     // The ratio to the copy built on the GUI thread, against the ratio that
     // 100 ms would make.

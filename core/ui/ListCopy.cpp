@@ -110,34 +110,44 @@ QString RowLine(const std::function<QString(int column)>& cell, const QList<int>
 // thread (CellTextSource) has its copy text built there.
 constexpr qsizetype kCellsCopiedAside = 200000;
 
-// What a copy built off the GUI thread takes from the list: the rows chosen
-// (all when none is) in the shown order, less hidden ones.
+// What a copy built off the GUI thread takes from the list: the spans of
+// rows chosen (every row when none is) in the shown order, less the hidden
+// rows. Nothing here grows with the rows the list shows.
 struct CopyAside {
     QString heading;
     QList<int> columns;
-    std::vector<int> rows;
+    std::vector<std::pair<int, int>> spans; // first and last row, in order, apart
+    std::vector<int> hidden;                // in order
     CellTextReader texts;
 };
 
-std::vector<char> ChosenRows(const QAbstractItemView& list, int count) {
-    std::vector<char> chosen;
-    const QItemSelectionModel* selection = list.selectionModel();
-    if (!selection)
-        return chosen;
-    for (const QItemSelectionRange& range : selection->selection()) {
-        if (range.parent() != list.rootIndex())
-            continue;
-        chosen.resize(size_t(count), 0);
-        for (int row = std::max(0, range.top()); row <= range.bottom() && row < count; ++row)
-            chosen[size_t(row)] = 1;
-    }
-    return chosen;
+// The chosen rows as spans, merged; none when no row is chosen.
+std::vector<std::pair<int, int>> ChosenSpans(const QAbstractItemView& list, int count) {
+    std::vector<std::pair<int, int>> spans;
+    if (const QItemSelectionModel* selection = list.selectionModel())
+        for (const QItemSelectionRange& range : selection->selection())
+            if (range.parent() == list.rootIndex() && range.top() < count)
+                spans.emplace_back(std::max(0, range.top()), std::min(range.bottom(), count - 1));
+    std::sort(spans.begin(), spans.end());
+    std::vector<std::pair<int, int>> merged;
+    for (const auto& span : spans)
+        if (!merged.empty() && span.first <= merged.back().second + 1)
+            merged.back().second = std::max(merged.back().second, span.second);
+        else
+            merged.push_back(span);
+    return merged;
 }
 
-bool AnyRowHidden(const QAbstractItemView& list) {
-    if (const auto* table = qobject_cast<const QTableView*>(&list))
-        return table->verticalHeader()->hiddenSectionCount() > 0;
-    return qobject_cast<const QTreeView*>(&list) != nullptr;
+// A table tells whether it hides rows; a tree is asked row by row.
+std::vector<int> HiddenRows(const QAbstractItemView& list, int count) {
+    std::vector<int> hidden;
+    if (const auto* table = qobject_cast<const QTableView*>(&list);
+        table && table->verticalHeader()->hiddenSectionCount() == 0)
+        return hidden;
+    for (int row = 0; row < count; ++row)
+        if (RowHidden(list, row, {}))
+            hidden.push_back(row);
+    return hidden;
 }
 
 // False when the list is short or its model cannot give its texts aside.
@@ -156,23 +166,36 @@ bool PlanCopyAside(const QAbstractItemView& list, CopyAside& plan) {
     if (!plan.texts)
         return false;
     plan.heading = HeadingLine(list, plan.columns);
-    const std::vector<char> chosen = ChosenRows(list, count);
-    const bool checkHidden = AnyRowHidden(list);
-    plan.rows.reserve(size_t(count));
-    for (int row = 0; row < count; ++row)
-        if ((chosen.empty() || chosen[size_t(row)]) && !(checkHidden && RowHidden(list, row, {})))
-            plan.rows.push_back(row);
+    plan.spans = ChosenSpans(list, count);
+    if (plan.spans.empty())
+        plan.spans.emplace_back(0, count - 1);
+    plan.hidden = HiddenRows(list, count);
     return true;
 }
 
 Outcome<QString> BuildCopyText(const CopyAside& plan) {
     QString text = plan.heading;
-    for (size_t i = 0; i < plan.rows.size(); ++i) {
-        if (i % 4096 == 0 && async::detail::CancelRequested())
-            return Outcome<QString>::Cancelled();
-        const int row = plan.rows[i];
-        text += RowLine([&](int column) { return plan.texts(row, column); }, plan.columns);
-    }
+    constexpr qsizetype kSlice = 4096;
+    qsizetype total = 0, done = 0;
+    for (const auto& [first, last] : plan.spans)
+        total += last - first + 1;
+    auto hidden = plan.hidden.begin();
+    for (const auto& [first, last] : plan.spans)
+        for (int row = first; row <= last; ++row, ++done) {
+            if (done % kSlice == 0) {
+                if (async::detail::CancelRequested())
+                    return Outcome<QString>::Cancelled();
+                // Room for the whole text as the first rows foretell it: a
+                // long text grown bit by bit is copied again and again.
+                if (done == kSlice)
+                    text.reserve(text.size() / kSlice * total * 9 / 8);
+            }
+            while (hidden != plan.hidden.end() && *hidden < row)
+                ++hidden;
+            if (hidden != plan.hidden.end() && *hidden == row)
+                continue;
+            text += RowLine([&](int column) { return plan.texts(row, column); }, plan.columns);
+        }
     return Outcome<QString>::Done(std::move(text));
 }
 
