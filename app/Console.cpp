@@ -9,6 +9,7 @@
 #include "qb/StartCheck.h"
 #include "qb/Startup.h"
 #include "qb/TabOrder.h"
+#include "qb/WindowFinish.h"
 #include "qb/WindowKeys.h"
 #include "qb/WindowMemory.h"
 #include "qb/Windows.h"
@@ -27,7 +28,7 @@ bool StartConsole(Session& session) {
     QApplication::setApplicationName(QStringLiteral("QuellborneAdmin"));
     UseWorkstationLocale();
     InstallWindowKeys();
-    InstallListCopy();
+    forms::SetWindowFinish([](QWidget& window) { GiveListsCopy(&window); });
     InstallReadingTabOrder();
     InstallWindowMemory([&session] { return session.sAdminUser; });
     if (QApplication::arguments().contains(QStringLiteral("--check")))

@@ -12,7 +12,6 @@
 #include "qb/Session.h"
 #include "qb/Settings.h"
 #include "qb/VbRuntime.h"
-#include "qb/WidgetWarmUp.h"
 #include "qb/cRegistry.h"
 #include "qb/frmLogin.h"
 
@@ -261,9 +260,9 @@ bool Main(Session& session) {
             session.aChartingDatabases = shared.chartingDatabases;
             ShowLogin(session);
         });
-    // While the connections open, the fonts and the style get ready for the
-    // login window, which then builds and paints at once.
-    WarmUpWidgets();
+    // While the connections open, the login window is built hidden and drawn
+    // off screen (its fonts and style made ready), so it shows at once.
+    forms::Load<frmLogin>(session).grab();
     return true;
 }
 

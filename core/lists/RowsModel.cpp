@@ -3,6 +3,7 @@
 #include "qb/Heap.h"
 #include "qb/ListExport.h"
 
+#include <memory>
 #include <utility>
 
 namespace qb {
@@ -175,14 +176,50 @@ void RowsModel::setRowColour(int row, const QColor& colour) {
     emit dataChanged(index(row, 0), index(row, columnCount() - 1), {Qt::ForegroundRole});
 }
 
-QString RowsModel::text(int row, int column) const {
-    if (row < 0 || row >= shown_ || column < 0 || size_t(column) >= fieldOf_.size() ||
-        fieldOf_[column] < 0)
+namespace {
+
+// A cell as the model shows it; `trimmed(column)` tells whether its blanks go.
+template <class Trimmed>
+QString CellText(const ado::Rows& rows, long shown, const std::vector<int>& fieldOf,
+                 const QString& nullText, int row, int column, Trimmed trimmed) {
+    if (row < 0 || row >= shown || column < 0 || size_t(column) >= fieldOf.size() ||
+        fieldOf[size_t(column)] < 0)
         return {};
-    if (!nullText_.isEmpty() && rows_.isNull(row, fieldOf_[column]))
-        return nullText_;
-    const QString shown = rows_.text(row, fieldOf_[column]);
-    return columns_[column].trimmed ? shown.trimmed() : shown;
+    const int field = fieldOf[size_t(column)];
+    if (!nullText.isEmpty() && rows.isNull(row, field))
+        return nullText;
+    const QString text = rows.text(row, field);
+    return trimmed(column) ? text.trimmed() : text;
+}
+
+// What the model shows, apart from it.
+struct ShownCells {
+    ado::Rows rows;
+    long shown = 0;
+    std::vector<int> fieldOf;
+    std::vector<bool> trimmed;
+    QString nullText;
+};
+
+} // namespace
+
+QString RowsModel::text(int row, int column) const {
+    return CellText(rows_, shown_, fieldOf_, nullText_, row, column,
+                    [this](int c) { return columns_[c].trimmed; });
+}
+
+CellTextReader RowsModel::cellTexts() const {
+    auto cells = std::make_shared<ShownCells>();
+    cells->rows.append(rows_); // its own list of the batches: later ones do not reach it
+    cells->shown = shown_;
+    cells->fieldOf = fieldOf_;
+    for (const ListColumn& column : columns_)
+        cells->trimmed.push_back(column.trimmed);
+    cells->nullText = nullText_;
+    return [cells](int row, int column) {
+        return CellText(cells->rows, cells->shown, cells->fieldOf, cells->nullText, row, column,
+                        [&cells](int c) { return bool(cells->trimmed[size_t(c)]); });
+    };
 }
 
 void RowsModel::setNullText(const QString& text) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <memory>
 #include <numeric>
 
 namespace qb {
@@ -113,6 +114,18 @@ RowsSortProxy::RowsSortProxy(QAbstractItemModel* source, std::function<QString(i
 }
 
 // ---------------------------------------------------------------- the model
+
+CellTextReader RowsSortProxy::cellTexts() const {
+    const auto* source = gone_ ? nullptr : dynamic_cast<const CellTextSource*>(sourceModel());
+    CellTextReader texts = source ? source->cellTexts() : CellTextReader();
+    if (!texts)
+        return {};
+    auto order = std::make_shared<const std::vector<int>>(rows_.begin(), rows_.end());
+    return [texts = std::move(texts), order](int row, int column) {
+        return row < 0 || size_t(row) >= order->size() ? QString()
+                                                       : texts((*order)[size_t(row)], column);
+    };
+}
 
 QModelIndex RowsSortProxy::mapToSource(const QModelIndex& proxy) const {
     if (!proxy.isValid() || proxy.model() != this || size_t(proxy.row()) >= rows_.size())

@@ -45,6 +45,7 @@ struct ListWindow {
                 table->setItem(r, c, new QTableWidgetItem(QString::fromLatin1(cells[r][c])));
         table->setSelectionBehavior(QAbstractItemView::SelectRows);
         table->setSelectionMode(QAbstractItemView::ExtendedSelection);
+        GiveListCopy(table); // as the window factory gives a window's lists
         close = new QPushButton(QStringLiteral("&Close"), &window);
         rows->addWidget(box);
         rows->addWidget(table);

@@ -5,6 +5,7 @@
 #include "qb/NamedControls.h"
 #include "qb/WebBoxes.h"
 #include "qb/WebOperations.h"
+#include "qb/WindowFinish.h"
 #include "qb/WindowWork.h"
 #include "qb/frmWebPermissionEdit.h"
 
@@ -94,6 +95,7 @@ frmWebPermissionManager::frmWebPermissionManager(Session& session, QWidget* pare
 
     // Load: the web database is reached by the refresh's operation.
     editor_ = new frmWebPermissionEdit(session_, web);
+    forms::Finish(*editor_);
     RefreshAll();
 }
 

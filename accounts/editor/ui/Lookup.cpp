@@ -11,6 +11,7 @@
 #include "qb/Session.h"
 #include "qb/SharedLists.h"
 #include "qb/VbRuntime.h"
+#include "qb/WindowFinish.h"
 #include "qb/WindowWork.h"
 #include "qb/diaUsers.h"
 #include "qb/frmUserMgmt.h"
@@ -168,6 +169,7 @@ void frmUserMgmt::PickTrader(const std::shared_ptr<RowsModel>& traders,
     picker->setAttribute(Qt::WA_DeleteOnClose);
     picker->setWindowModality(Qt::ApplicationModal);
     picker->setTraders(traders.get());
+    forms::Finish(*picker);
     connect(picker, &QDialog::finished, this, [this, traders, then = std::move(then)] {
         if (lookup_)
             lookup_->cancel(); // rows still arriving are no longer wanted

@@ -18,6 +18,7 @@
 // fetchMore, as it scrolls); setFetchAll(true) shows each batch as it comes.
 #include "ado/Ado.h"
 #include "qb/BackgroundQuery.h"
+#include "qb/CellTexts.h"
 
 #include <QAbstractProxyModel>
 #include <QAbstractTableModel>
@@ -63,7 +64,7 @@ protected:
     virtual QVariant toolTipOf(int) const { return {}; }
 };
 
-class RowsModel : public TextRowsModel {
+class RowsModel : public TextRowsModel, public CellTextSource {
     Q_OBJECT
 public:
     // No columns given: every column of the rows, titled with its name.
@@ -94,6 +95,8 @@ public:
     QString text(int row, int column) const override;
     // What a NULL cell shows (empty unless set).
     void setNullText(const QString& text);
+    // The shown rows' texts as text() gives them, held apart from later batches.
+    CellTextReader cellTexts() const override;
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -132,7 +135,7 @@ private:
 // their text; each row's text is made once per sort column. Columns are the
 // model's own. Sorting a RowsModel shows every received row and every later
 // batch as it arrives.
-class RowsSortProxy : public QAbstractProxyModel {
+class RowsSortProxy : public QAbstractProxyModel, public CellTextSource {
     Q_OBJECT
 public:
     explicit RowsSortProxy(TextRowsModel* source, QObject* parent = nullptr);
@@ -143,6 +146,8 @@ public:
     // Column -1: the model's own order.
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
     int sortColumn() const { return column_; }
+    // The source's texts in the shown order; empty unless the source gives them.
+    CellTextReader cellTexts() const override;
     Qt::SortOrder sortOrder() const { return order_; }
 
     QModelIndex mapToSource(const QModelIndex& proxy) const override;

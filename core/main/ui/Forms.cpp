@@ -1,4 +1,5 @@
 #include "qb/Forms.h"
+#include "qb/WindowFinish.h"
 
 #include "qb/CurrentError.h"
 #include "qb/Dialogs.h"
@@ -55,6 +56,16 @@ const Entry* entryOf(Session& session, const QWidget* window) {
         if (entry.window == window)
             return &entry;
     return nullptr;
+}
+
+std::function<void(QWidget&)>& windowFinish() {
+    static std::function<void(QWidget&)> finish;
+    return finish;
+}
+
+void finish(QWidget* window) {
+    if (window)
+        Finish(*window);
 }
 
 QWidget* create(Session& session, const QString& name) {
@@ -123,6 +134,15 @@ QString FormName(const QMetaObject& meta) {
     return colons < 0 ? full : full.mid(colons + 2);
 }
 
+void SetWindowFinish(std::function<void(QWidget&)> finish) {
+    windowFinish() = std::move(finish);
+}
+
+void Finish(QWidget& window) {
+    if (windowFinish())
+        windowFinish()(window);
+}
+
 bool IsConsoleWindowName(const QString& name) {
     return name.startsWith(QLatin1String("frm")) || name.startsWith(QLatin1String("dia")) ||
            name.startsWith(QLatin1String("dlg"));
@@ -144,7 +164,11 @@ void RegisterInSteps(Session& session, const QString& name,
 
 bool BuildNextStep(QWidget& window) {
     auto* steps = dynamic_cast<BuiltInSteps*>(&window);
-    return steps && steps->buildNextStep();
+    if (!steps)
+        return false;
+    const bool more = steps->buildNextStep();
+    finish(&window);
+    return more;
 }
 
 void RegisterPart(Session& session, const QString& name, PartFactory factory) {
@@ -152,7 +176,14 @@ void RegisterPart(Session& session, const QString& name, PartFactory factory) {
 }
 
 PartFactory RegisteredPart(Session& session, const QString& name) {
-    return registry(session).parts.value(name);
+    PartFactory factory = registry(session).parts.value(name);
+    if (!factory)
+        return {};
+    return [factory = std::move(factory)](QWidget& owner) {
+        QWidget* part = factory(owner);
+        finish(part);
+        return part;
+    };
 }
 
 bool IsRegistered(Session& session, const QString& name) {
@@ -171,6 +202,7 @@ void Track(Session& session, QWidget* window, const QString& name, bool single, 
     prune(session);
     if (entryOf(session, window))
         return;
+    finish(window);
     // Closing a window unloads it, as the console's windows always did.
     if (!keptOnClose)
         window->setAttribute(Qt::WA_DeleteOnClose);
@@ -265,10 +297,13 @@ QWidget* Open(Session& session, const QString& name, Mode mode, QWidget* owner) 
 }
 
 std::unique_ptr<QWidget> Create(Session& session, const QString& name) {
-    return std::unique_ptr<QWidget>(create(session, name));
+    std::unique_ptr<QWidget> window(create(session, name));
+    finish(window.get());
+    return window;
 }
 
 void ShowModal(QWidget& window, QWidget* owner, Qt::WindowModality modality) {
+    finish(&window); // a window its owner made outside the factory
     if (owner)
         makeOwned(&window, owner);
     window.setWindowModality(modality);

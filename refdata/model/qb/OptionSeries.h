@@ -35,9 +35,8 @@ public:
     // The first row that shows the option symbol (letter case counts); -1.
     int rowOfSymbol(const QString& symbol) const;
 
-    // The highlighted row, painted in every column; -1 for none.
+    // The row painted in every column in the highlight colour; -1 for none.
     void setHighlighted(int row);
-    int highlighted() const { return highlighted_; }
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;

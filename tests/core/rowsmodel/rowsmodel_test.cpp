@@ -1,5 +1,6 @@
 #include "qb/BackgroundQuery.h"
 #include "qb/Heap.h"
+#include "qb/ListCopy.h"
 #include "qb/ListExport.h"
 #include "qb/RowsModel.h"
 #include "qb/ScriptedDialogs.h"
@@ -7,6 +8,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
+#include <QClipboard>
 #include <QHeaderView>
 #include <QSignalSpy>
 #include <QStringListModel>
@@ -142,6 +144,52 @@ TEST_F(Lists, CancelStopsTheTransferAndKeepsWhatWasShown) {
     load.cancel();
     EXPECT_EQ(load.wait(), async::Ended::Cancelled);
     EXPECT_LT(model.receivedCount(), 5000000);
+}
+
+// A long list's Ctrl+C builds its text off the GUI thread; the clipboard then
+// holds what the list shows, as a short list's copy gives it: shown columns
+// in their order, the shown sort, the chosen rows.
+TEST_F(Lists, ALongListsCopyIsBuiltAsideAndIsWhatTheListShows) {
+    RowsModel model;
+    model.setFetchAll(true);
+    RowsSortProxy sorted(&model);
+    QTreeView view;
+    view.setModel(&sorted);
+    view.setSelectionMode(QAbstractItemView::ExtendedSelection);
+    view.show();
+    GiveListCopy(&view); // as the window factory gives a window's lists
+    BackgroundQuery load;
+    model.load(load, cn(),
+               "select n, 'Trader ' || (n % 97) as name, n * 1.5 as amount, null as note, "
+               "'  x' || n || '  ' as padded, n % 7, n % 11, n % 13, n % 17, n % 19 "
+               "from generate_series(1, 25000) n",
+               {});
+    ASSERT_EQ(load.wait(), async::Ended::Done);
+    sorted.sort(1, Qt::DescendingOrder);
+    view.header()->moveSection(2, 0);
+    view.setColumnHidden(6, true);
+    view.setFocus();
+    QClipboard* clipboard = QApplication::clipboard();
+    auto copied = [&] {
+        clipboard->setText("before");
+        QTest::keyClick(&view, Qt::Key_C, Qt::ControlModifier);
+        EXPECT_EQ(clipboard->text(), "before"); // not built on this thread
+        waitFor([&] { return clipboard->text() != "before"; });
+        return clipboard->text();
+    };
+    const QString all = ListCopyText(view);
+    EXPECT_TRUE(all.startsWith("amount\tn\tname\tnote\tpadded\t?column?\t?column?\t"));
+    EXPECT_EQ(all.count("\r\n"), 25001);
+    EXPECT_EQ(copied(), all);
+
+    view.selectionModel()->select(sorted.index(3, 0),
+                                  QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    view.selectionModel()->select(sorted.index(24000, 0),
+                                  QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    view.setRowHidden(3, {}, true);
+    const QString chosen = ListCopyText(view);
+    EXPECT_EQ(chosen.count("\r\n"), 2);
+    EXPECT_EQ(copied(), chosen);
 }
 
 // Cancel pressed after the worker took its connection but before the query

@@ -9,6 +9,7 @@
 #include "qb/ConsoleApplication.h"
 #include "qb/ListCopy.h"
 #include "qb/TabOrder.h"
+#include "qb/WindowFinish.h"
 #include "qb/WindowKeys.h"
 #include "qbtest/TestSession.h"
 
@@ -56,7 +57,7 @@ int main(int argc, char** argv) {
 #ifdef QB_TEST_GUI
     qbtest::TestSession();   // given to the window registry before any test opens a window
     qb::InstallWindowKeys(); // as the console does
-    qb::InstallListCopy();
+    qb::forms::SetWindowFinish([](QWidget& window) { qb::GiveListsCopy(&window); });
     qb::InstallReadingTabOrder();
     const int result = RUN_ALL_TESTS();
     // Windows kept from one test to the next (a prompt is loaded once) go
