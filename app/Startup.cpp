@@ -134,14 +134,16 @@ void ShowLogin(Session& session) {
     // What follows the login opens sessions of its own: the password check
     // and the main window's reads on the production and replicated
     // databases, the trader list beside them, the account editor on the web
-    // database, Corporate Actions on its own; a report's permission read
-    // beside the Reports window and the report's list. They are made while
-    // the administrator types.
+    // database, Corporate Actions on its own, the reports on the historic
+    // database; a report's permission read beside the Reports window and the
+    // report's list. They are made, and each database's procedures read,
+    // while the administrator types.
     async::OpenSessionsAhead(session.sProductionDB, 3);
     async::OpenSessionsAhead(session.sReplicationDB);
     async::OpenSessionsAhead(session.sWebDB);
-    if (!session.sCorpActionsDB.isEmpty())
-        async::OpenSessionsAhead(session.sCorpActionsDB);
+    for (const QString* other : {&session.sCorpActionsDB, &session.sHistoricDB})
+        if (!other->isEmpty())
+            async::OpenSessionsAhead(*other);
     forms::Load<frmLogin>(session).show();
 }
 

@@ -219,10 +219,12 @@ std::vector<Action> editorActions() {
              ado::OpenSessionsAhead(qbtest::TestSession().sProductionDB, 3);
              ado::OpenSessionsAhead(qbtest::TestSession().sWebDB);
              ado::OpenSessionsAhead(qbtest::TestSession().sCorpActionsDB);
+             ado::OpenSessionsAhead(qbtest::TestSession().sHistoricDB);
              qb::frmLogin& login = qb::forms::Load<qb::frmLogin>(qbtest::TestSession());
              login.show();
              QTest::keyClicks(login.txtUser, QStringLiteral("ADMIN"));
              QTest::keyClicks(login.txtPassword, QStringLiteral("Demo#2026"));
+             QTest::qWait(1000); // typing takes an administrator a second or more
          },
          [] {
              QTest::mouseClick(qb::forms::Load<qb::frmLogin>(qbtest::TestSession()).cmdOK,

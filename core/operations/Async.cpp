@@ -155,10 +155,12 @@ struct Runner {
     QThreadPool beside; // the uncounted loads, whose workers may run below the window
 
     Runner() {
+        // Idle workers stay parked without a clock: one ending at its expiry
+        // would wake the console at rest.
         pool.setMaxThreadCount(16);
-        pool.setExpiryTimeout(60000);
+        pool.setExpiryTimeout(-1);
         beside.setMaxThreadCount(16);
-        beside.setExpiryTimeout(60000);
+        beside.setExpiryTimeout(-1);
         // Outcomes are posted to the application object: the operations
         // still running when it goes end first, whoever forgot to stop them.
         if (QCoreApplication::instance())

@@ -203,15 +203,20 @@ Recordset Command::executeAsync(std::function<void()> onDone) {
 
 bool Command::stream(const std::function<bool(const Rows&)>& onBatch, int firstBatchRows,
                      int maxBatchRows) {
-    return stream(onBatch, firstBatchRows, maxBatchRows, false);
+    return stream(onBatch, firstBatchRows, maxBatchRows, false, 0);
 }
 
 bool Command::streamShortList(const std::function<bool(const Rows&)>& onBatch, int firstBatchRows) {
-    return stream(onBatch, firstBatchRows, 0, true);
+    return stream(onBatch, firstBatchRows, 0, true, 0);
+}
+
+bool Command::streamWhole(const std::function<bool(const Rows&)>& onBatch, int firstBatchRows,
+                          int sliceRows) {
+    return stream(onBatch, firstBatchRows, 0, true, sliceRows);
 }
 
 bool Command::stream(const std::function<bool(const Rows&)>& onBatch, int firstBatchRows,
-                     int maxBatchRows, bool restAtOnce) {
+                     int maxBatchRows, bool restAtOnce, int sliceRows) {
     ConnectionImpl& c = usableConnection(*d);
     c.requireIdle();
     Call call = commandCall(c, *d, adOptionUnspecified);
@@ -222,6 +227,8 @@ bool Command::stream(const std::function<bool(const Rows&)>& onBatch, int firstB
     o->batchRows = std::max(1, firstBatchRows);
     o->maxBatchRows = std::max(o->batchRows, maxBatchRows);
     o->restAtOnce = restAtOnce;
+    if (sliceRows > 0)
+        o->restSliceRows = size_t(sliceRows);
     o->onBatch = [&](const std::shared_ptr<ResultSet>& batch) { return onBatch(Rows(batch)); };
     d->canceled = false;
     d->asyncError.reset();

@@ -148,6 +148,8 @@ void Connection::openWithKeptSettings() {
     d->catalog = QString::fromUtf8(PQdb(d->pg));
     d->inTransaction = false;
     d->beginPending = false;
+    if (detail::openingAhead)
+        d->readCatalogueAhead();
 }
 
 Connection Connection::twin() const {

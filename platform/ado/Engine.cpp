@@ -627,6 +627,20 @@ QByteArray quotedCursor(PGconn* pg, const QByteArray& name) {
 
 } // namespace
 
+void ConnectionImpl::readCatalogueAhead() {
+    const QByteArray database = databaseKey();
+    if (!pg || catalogueAskedFor(database))
+        return;
+    askForCatalogue(database);
+    if (!PQsendQuery(pg, kCatalogSql))
+        return;
+    while (PGresult* r = nextResult(nullptr)) {
+        if (PQresultStatus(r) == PGRES_TUPLES_OK)
+            learnCatalogue(database, r);
+        PQclear(r);
+    }
+}
+
 QByteArray ConnectionImpl::databaseKey() const {
     QByteArray key;
     for (size_t i = 0; i < connectKeys.size(); ++i)
@@ -1294,6 +1308,12 @@ void ConnectionImpl::readProcedureResult(Operation& o, const Result& result) {
         if (!o.ownTransaction) // the caller's transaction goes on
             o.steps.push_back({Operation::Fetch, "CLOSE " + q});
     }
+    // The transaction ends in the flush that reads its cursors (in a group of
+    // its own: a failed read turns it into a rollback).
+    if (o.commitAfterResult && !o.shared && !o.steps.empty()) {
+        o.commitAfterResult = false;
+        o.steps.push_back({Operation::Commit, "COMMIT"});
+    }
 }
 
 // Reads a stream's cursor in growing batches with the next batch already
@@ -1310,7 +1330,7 @@ void ConnectionImpl::fetchAhead(Operation& o, const QByteArray& cursor) {
     while (!o.asks.empty() && PQstatus(pg) == CONNECTION_OK) {
         const int wanted = o.asks.front();
         if (wanted == INT_MAX && more && PQsetSingleRowMode(pg)) {
-            readRowByRow(o, kRowSlice, kRowSlice);
+            readRowByRow(o, kRowSlice, o.restSliceRows > 0 ? o.restSliceRows : kRowSlice);
             more = false; // every row asked for has been read
         } else
             while (PGresult* raw = nextResult(&o)) {

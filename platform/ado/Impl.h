@@ -295,6 +295,7 @@ struct Operation {
     // A stream's first batch, then every other row at once, asked for in
     // one flush with the end of its transaction.
     bool restAtOnce = false;
+    size_t restSliceRows = 0; // that rest handed over in slices of this many (0: the default)
     bool askedAll = false;
     bool commitAfterResult = false; // the COMMIT waits for the call's result
     bool transactionEnded = false;  // its COMMIT or ROLLBACK was sent
@@ -376,6 +377,9 @@ struct ConnectionImpl : std::enable_shared_from_this<ConnectionImpl> {
     void awaitInput(const Operation* o);
     // A statement of the layer's own (no operation of the caller's), on the clock.
     void execHousekeeping(const char* sql);
+    // Reads the procedures of a database none of its statements has reached
+    // yet, on a session opened ahead, so that its first call knows them.
+    void readCatalogueAhead();
     void checkAsyncClock();
     std::unique_ptr<QSocketNotifier> pumpOn(QSocketNotifier::Type type);
     void flushAsync();

@@ -13,6 +13,9 @@
 #include <vector>
 
 namespace ado::detail {
+
+thread_local bool openingAhead = false;
+
 namespace {
 
 constexpr qint64 kIdleMs = 60000;
@@ -25,9 +28,6 @@ struct Pooled {
     bool untilTaken = false; // opened ahead: kept for its first open, however late
     bool dirty = false;
 };
-
-// Set on the threads that open sessions ahead.
-thread_local bool openingAhead = false;
 
 struct Pool {
     std::mutex lock;

@@ -19,6 +19,8 @@ PGconn* takePooledSession(const QByteArray& key, bool* dirty);
 // otherwise. Takes it either way.
 void poolSession(const QByteArray& key, PGconn* pg, bool dirty);
 void closePooledSessions();
+// Set on the threads that open sessions ahead.
+extern thread_local bool openingAhead;
 
 // Whether the server has ended this idle session: its last message (a FATAL
 // one, or the warning of an immediate shutdown) or the end of the

@@ -26,7 +26,8 @@ QVariant ticketIdValue(const QString& text) {
 
 constexpr long kDateSize = 9;
 // Batches small enough that the list takes each in well under a tenth of a
-// second on the GUI thread.
+// second on the GUI thread. The rows after the first batch are asked for
+// with the end of the transaction, in one flush.
 constexpr int kFirstBatchRows = 500;
 constexpr int kMaxBatchRows = 4000;
 
@@ -184,7 +185,7 @@ Outcome<Nothing> ListQuery::Run(const std::function<QVariantList()>& valuesOf,
                     [command =
                          cmdQuery](ado::Connection&,
                                    const std::function<bool(const ado::Rows&)>& onBatch) mutable {
-                        return command.stream(onBatch, kFirstBatchRows, kMaxBatchRows);
+                        return command.streamWhole(onBatch, kFirstBatchRows, kMaxBatchRows);
                     },
                     receiver);
             },

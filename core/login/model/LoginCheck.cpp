@@ -22,17 +22,22 @@ bool AdmitsToPrivilegeCheck(int32_t result) {
     }
 }
 
+Outcome<QString> ReadLockedVersion(const Access& access) {
+    return OnDatabase(access, Db::Backup, [](ado::Connection& cn) { return LockedVersion(cn); });
+}
+
 Outcome<LoginCheck> CheckLogin(const Access& access, const QString& runningVersion,
-                               const QString& user, const QString& password) {
+                               const QString& user, const QString& password,
+                               const std::optional<QString>& lockedVersionRead) {
     LoginCheck check;
     QString lockedVersion; // the lowest that may log in
-    {
-        ado::Connection backup = access.open(Db::Backup);
-        try {
-            lockedVersion = LockedVersion(backup);
-        } catch (const std::exception& error) {
-            return Outcome<LoginCheck>::Failed(DbFailure::Of(error, backup));
-        }
+    if (lockedVersionRead)
+        lockedVersion = *lockedVersionRead;
+    else {
+        const Outcome<QString> read = ReadLockedVersion(access);
+        if (!read.isDone())
+            return Outcome<LoginCheck>::Failed(read.failure());
+        lockedVersion = read.value();
     }
     if (CompareVersionRunning(runningVersion, lockedVersion) == -1) {
         Refusal obsolete;

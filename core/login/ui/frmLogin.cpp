@@ -1,6 +1,7 @@
 #include "qb/frmLogin.h"
 #include "qb/KeyTyping.h"
 
+#include "qb/Async.h"
 #include "qb/Audit.h"
 #include "qb/DbCalls.h"
 #include "qb/Dialogs.h"
@@ -67,6 +68,22 @@ frmLogin::frmLogin(Session& session, QWidget* parent)
     // Created without ownership and never waited on; the handle stays open
     // until the program ends.
     session_.hAppMutex = std::make_unique<NamedMutex>(QStringLiteral("QuellborneAdmin"));
+    // Read while the administrator types; read again at OK once it is old.
+    async::RunBeside(
+        this, [access = Access::Of(session_)] { return login::ReadLockedVersion(access); },
+        [this](const Outcome<QString>& read) {
+            if (!read.isDone())
+                return; // read again at OK, which reports what fails
+            lockedVersion_ = read.value();
+            lockedVersionAge_.start();
+        });
+}
+
+std::optional<QString> frmLogin::lockedVersionStillFresh() const {
+    constexpr qint64 kFreshMs = 60000;
+    if (lockedVersion_ && lockedVersionAge_.elapsed() < kFreshMs)
+        return lockedVersion_;
+    return std::nullopt;
 }
 
 frmLogin::~frmLogin() = default;
@@ -104,8 +121,8 @@ void frmLogin::cmdOK_Click() {
     work_->start(
         {cmdOK, txtUser, txtPassword},
         [access = Access::Of(session_), version = session_.sAppVersion, user = txtUser->text(),
-         password = txtPassword->text()] {
-            return login::CheckLogin(access, version, user, password);
+         password = txtPassword->text(), locked = lockedVersionStillFresh()] {
+            return login::CheckLogin(access, version, user, password, locked);
         },
         [this](const Outcome<login::LoginCheck>& check) {
             if (ShowIfNotDone(check)) { // a failure, or a version no longer let in

@@ -357,6 +357,11 @@ public:
     // As Connection::streamShortList, for this command.
     bool streamShortList(const std::function<bool(const Rows& batch)>& onBatch,
                          int firstBatchRows = 500);
+    // As streamShortList, for a list however long: the rest comes in slices
+    // of sliceRows. (A cursor's rest is stored on the server before it is
+    // sent, as a plain client's FETCH ALL is.)
+    bool streamWhole(const std::function<bool(const Rows& batch)>& onBatch,
+                     int firstBatchRows = 500, int sliceRows = 20000);
     ObjectStateEnum state() const; // adStateExecuting while running, else adStateClosed
     // Asks the server to stop the running command; the command then ends without
     // raising an error and without touching the error list. Does nothing when
@@ -371,7 +376,7 @@ private:
     friend class Recordset;
     friend class Batch;
     bool stream(const std::function<bool(const Rows& batch)>& onBatch, int firstBatchRows,
-                int maxBatchRows, bool restAtOnce);
+                int maxBatchRows, bool restAtOnce, int sliceRows);
     std::shared_ptr<detail::CommandImpl> d;
 };
 

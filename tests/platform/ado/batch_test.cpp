@@ -237,6 +237,27 @@ TEST_F(Flushing, ACursorThatFailsWhenReadEndsOnlyItsOwnCall) {
     EXPECT_EQ(cn().call("qb_test_Convention", {QString("K1"), 1, 0})["UserValue"].text(), "v1");
 }
 
+// A call outside a transaction reads its cursors and ends its transaction
+// together: its work is committed with rows read whole, and rolled back when
+// a cursor fails as it is read.
+TEST_F(Flushing, ACallsWorkStandsOnlyWithItsCursorsRead) {
+    db().exec("create function qb_t_wrote(n integer, out return_value integer, out rs refcursor) "
+              "language plpgsql as $$ begin "
+              "insert into qb_t_saves values (n); "
+              "open rs for select 10 / (g - n) from generate_series(1, 3) g; "
+              "return_value := 0; end $$");
+    Recordset read = cn().call("qb_t_wrote", {5});
+    EXPECT_EQ(read.recordCount(), 3);
+    EXPECT_FALSE(cn().inTransaction());
+    EXPECT_EQ(saved(), 1);
+
+    const auto e = failure([&] { cn().call("qb_t_wrote", {2}); });
+    EXPECT_TRUE(e.description().contains("division by zero")) << e.description().toStdString();
+    EXPECT_EQ(saved(), 1);
+    cn().execute("insert into qb_t_saves values (9)");
+    EXPECT_EQ(saved(), 2);
+}
+
 // Calls that return cursors, run together, read them in one flush; whichever
 // of them fails, when called, when its cursor is read or when its work is
 // committed, fails alone: the others give their rows and their work is done

@@ -280,6 +280,44 @@ TEST_F(Stream, AProceduresShortListComesInSlicesWithItsTransactionEnded) {
     EXPECT_EQ(few.sizes, (std::vector<long>{3}));
 }
 
+// A procedure's list read whole: its first batch, then the rest asked for
+// with the end of the transaction and handed over in slices of the size
+// asked for. Stopped or failing midway, the session goes on outside a
+// transaction.
+TEST_F(Stream, AProceduresWholeListComesInSlicesWithItsTransactionEnded) {
+    db().exec(R"(create function qb_t_whole(n integer, out return_value integer,
+        out rs1 refcursor) language plpgsql as $$
+        begin open rs1 for select 30000 / (30000 - g) as q, g from generate_series(1, n) g;
+        return_value := 4; end $$)");
+    const int pid = cn().backendProcessId();
+    auto run = [&](int n, Received& got, long stopAfter = -1) {
+        Command cmd(cn());
+        cmd.setCommandText("qb_t_whole");
+        cmd.setCommandType(adCmdStoredProc);
+        cmd.addParameter("@RETURN_VALUE", adInteger, adParamReturnValue);
+        cmd.addParameter("@n", adInteger, adParamInput, 0, n);
+        return cmd.streamWhole(got.taker(stopAfter), 100, 10000);
+    };
+    Received got;
+    EXPECT_TRUE(run(25000, got));
+    EXPECT_EQ(got.sizes, (std::vector<long>{100, 1000, 10000, 10000, 3900}));
+    EXPECT_EQ(got.all.value(24999, 1).toInt(), 25000);
+    EXPECT_EQ(db().ownerColumn("select state from pg_stat_activity where pid = ?", {pid}),
+              QStringList{"idle"});
+
+    Received stopped;
+    EXPECT_FALSE(run(25000, stopped, 5000));
+    EXPECT_EQ(stopped.all.value(4999, 1).toInt(), 5000);
+    EXPECT_FALSE(cn().inTransaction());
+    EXPECT_EQ(cn().execute("select 7").field(0).toInt(), 7);
+
+    Received failed;
+    const auto e = failure([&] { run(40000, failed); });
+    EXPECT_TRUE(e.description().contains("division by zero")) << e.description().toStdString();
+    EXPECT_FALSE(cn().inTransaction());
+    EXPECT_EQ(cn().execute("select 7").field(0).toInt(), 7);
+}
+
 // The rest of a short list is handed over in slices while it arrives; the
 // rows are read across the slices' bounds as they were sent.
 TEST_F(Stream, AShortListsRestComesInSlicesAsItArrives) {

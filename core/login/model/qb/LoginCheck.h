@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <optional>
 
 namespace qb::login {
 
@@ -22,9 +23,14 @@ bool AdmitsToPrivilegeCheck(int32_t result);
 
 // Stops at the first step that decides: an obsolete version is refused
 // (the text names the lowest version that may log in), a refused password
-// reads no privileges.
+// reads no privileges. `lockedVersion`: the lowest version that may log in,
+// read just before; without it, read first.
 Outcome<LoginCheck> CheckLogin(const Access& access, const QString& runningVersion,
-                               const QString& user, const QString& password);
+                               const QString& user, const QString& password,
+                               const std::optional<QString>& lockedVersion = std::nullopt);
+
+// The lowest version that may log in, as the replicated database holds it.
+Outcome<QString> ReadLockedVersion(const Access& access);
 
 // The acting administrator's change of his own password: 0 when it was taken.
 Outcome<int32_t> ChangeOwnPassword(const Access& access, const QString& newPassword);

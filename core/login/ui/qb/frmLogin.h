@@ -1,6 +1,8 @@
 #pragma once
 #include <QDialog>
+#include <QElapsedTimer>
 #include <functional>
+#include <optional>
 
 class QLabel;
 class QLineEdit;
@@ -47,6 +49,10 @@ private:
     void Unload();
 
     bool bHandedOver = false; // unloaded on an admitted path, the program goes on
+    // The lowest version that may log in, read while the administrator types.
+    std::optional<QString> lockedVersion_;
+    QElapsedTimer lockedVersionAge_;
+    std::optional<QString> lockedVersionStillFresh() const;
 
 private:
     Session& session_;
