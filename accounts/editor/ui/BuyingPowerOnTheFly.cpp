@@ -82,8 +82,10 @@ void ModifyFuturesBuyingPowerOnTheFly(ServerMessaging& messaging, WindowWork& wo
     if (!made.isDone()) {
         // Saved, not sent: the record says so before the refusal's box.
         ShowIfNotDone(made);
-        StartAuditWrite(access, {{AuditTraderChange, account::FuturesRefusedAuditDetails(
-                                                         trader, amount, made.reason())}});
+        StartAuditWrite(access,
+                        {{AuditTraderChange,
+                          account::FuturesRefusedAuditDetails(trader, amount, made.reason())}},
+                        &ShowAuditFailures);
         if (then)
             then();
         return;

@@ -3,6 +3,7 @@
 // administrator's firms and stops their trading, then tells the servers,
 // trader by trader, that each now has a buying power of 0.
 #include "qb/ConfigServerLink.h"
+#include "qb/Outcome.h"
 
 #include <QList>
 #include <QStringList>
@@ -17,7 +18,6 @@ namespace qb {
 
 class Session;
 class WindowWork;
-class Failures;
 struct KillSwitchResult;
 struct BuyingPowerTexts;
 

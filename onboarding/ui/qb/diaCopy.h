@@ -1,4 +1,6 @@
 #pragma once
+#include "qb/Outcome.h"
+
 #include <QDialog>
 #include <QString>
 
@@ -15,7 +17,6 @@ class Session;
 class WindowWork;
 struct QBCategory;
 struct SettingsCopyEnd;
-class Failures;
 
 // "Copy Settings": copies commission rates, admin rebates, the archived
 // configuration and chosen settings categories of one trader (the source) to
