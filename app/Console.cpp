@@ -13,10 +13,15 @@
 #include "qb/WindowMemory.h"
 #include "qb/Windows.h"
 #include "qb/WorkstationLocale.h"
+#include "qb/cRegistry.h"
 
 #include <QApplication>
 
 namespace qb {
+
+namespace {
+constexpr int kSettingsFlushMs = 2000;
+}
 
 bool StartConsole(Session& session) {
     QApplication::setApplicationName(QStringLiteral("QuellborneAdmin"));
@@ -31,7 +36,10 @@ bool StartConsole(Session& session) {
         InstallQtDialogs();
     RegisterWindows(session);
     MakeMessaging(session); // the main window's load opens it
-    SetBeforeEnd([] { async::StopAll(); });
+    SetBeforeEnd([] {
+        FlushUserSettings(kSettingsFlushMs); // what the windows left to remember
+        async::StopAll();
+    });
     return Main(session);
 }
 

@@ -1,6 +1,5 @@
 #include "qb/Startup.h"
 
-#include "ado/Encryption.h"
 #include "qb/Access.h"
 #include "qb/Async.h"
 #include "qb/Com.h"
@@ -19,7 +18,6 @@
 
 #include <QCoreApplication>
 #include <QRegularExpression>
-#include <cstdio>
 #include <optional>
 #include <stdexcept>
 
@@ -113,52 +111,12 @@ Outcome<SharedConnections> OpenSharedConnections(const Access& access) {
     return done();
 }
 
-bool settingIsSet(const char* name) {
-    HKEY key = nullptr;
-    if (RegOpenKeyEx(HKEY_CURRENT_USER, kUserAdminSection, 0, KEY_QUERY_VALUE, &key) !=
-        ERROR_SUCCESS)
-        return false;
-    const bool set =
-        RegQueryValueEx(key, name, nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS;
-    RegCloseKey(key);
-    return set;
-}
-
-// Where a connection string goes, without its password.
-QString serverOf(const QString& connection) {
-    try {
-        const ado::ConnectionString cs = ado::ConnectionString::parse(connection);
-        const QString mode = ado::Encryption::of(cs).sslMode;
-        return QStringLiteral("server %1, port %2, database %3, login %4, encryption %5")
-            .arg(cs.host, cs.port > 0 ? QString::number(cs.port) : QStringLiteral("5432"),
-                 cs.initialCatalog, cs.userId,
-                 mode.isEmpty() ? QStringLiteral("when the server offers it")
-                                : QStringLiteral("SSL Mode ") + mode);
-    } catch (const std::exception&) {
-        return QStringLiteral("a connection string that cannot be read");
-    }
-}
-
-// The boxes keep their texts; whoever set up the workstation learns here
-// which setting to mend.
+// The boxes keep their texts; the log names the setting.
 void nameFailedSetting(const Session& session, SharedConnection which) {
-    const char* name = which == SharedConnection::Current  ? "ProductionDB"
-                       : which == SharedConnection::Backup ? "ReplicationDB"
-                                                           : "HistoricDB";
-    const QString& connection = which == SharedConnection::Current  ? session.sProductionDB
-                                : which == SharedConnection::Backup ? session.sReplicationDB
-                                                                    : session.sHistoricDB;
-    const QString hive = QString::fromStdString(qb::reg::hiveFilePath(HKEY_CURRENT_USER));
-    const QString source =
-        settingIsSet(name)
-            ? QStringLiteral("the setting %1 of HKEY_CURRENT_USER\\%2 (%3)")
-                  .arg(QLatin1String(name), QLatin1String(kUserAdminSection), hive)
-            : QStringLiteral("the built-in default of the setting %1, which %2 does not hold")
-                  .arg(QLatin1String(name), hive);
-    std::fprintf(stderr, "QuellborneAdmin: the %s database could not be reached with %s: %s\n",
-                 nameOf(which).toLocal8Bit().constData(), source.toLocal8Bit().constData(),
-                 serverOf(connection).toLocal8Bit().constData());
-    std::fflush(stderr);
+    const Db db = which == SharedConnection::Current  ? Db::Current
+                  : which == SharedConnection::Backup ? Db::Backup
+                                                      : Db::Historic;
+    Access::Of(session).logUnreachable(db);
 }
 
 void reportSharedFailure(const Session& session, const Failures::Entry& failed) {

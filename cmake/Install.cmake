@@ -26,7 +26,30 @@ set(qb_files ${PROJECT_SOURCE_DIR}/app/install)
 install(FILES ${qb_files}/QuellborneAdmin.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${qb_files}/quellborne-admin.svg
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
-install(FILES ${qb_files}/QuellborneAdmin.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+# Man pages and the package's documents as Debian has them: compressed, the
+# tools' pages links to the console's, which describes them; the copyright and
+# a changelog in the package's own doc folder. Made when the build is configured.
+set(qb_docs ${CMAKE_BINARY_DIR}/install-docs)
+file(MAKE_DIRECTORY ${qb_docs})
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+             ${qb_files}/QuellborneAdmin.1 ${qb_files}/changelog.in)
+string(TIMESTAMP qb_changelog_date "%a, %d %b %Y 00:00:00 +0000" UTC)
+configure_file(${qb_files}/changelog.in ${qb_docs}/changelog @ONLY)
+foreach(doc ${qb_files}/QuellborneAdmin.1 ${qb_docs}/changelog)
+  get_filename_component(name ${doc} NAME)
+  execute_process(COMMAND gzip -9nc ${doc} OUTPUT_FILE ${qb_docs}/${name}.gz
+                  RESULT_VARIABLE qb_gzip_status)
+  if(NOT qb_gzip_status EQUAL 0)
+    message(FATAL_ERROR "gzip could not compress ${doc}")
+  endif()
+endforeach()
+foreach(tool qb-settings regsvr)
+  file(CREATE_LINK QuellborneAdmin.1.gz ${qb_docs}/${tool}.1.gz SYMBOLIC)
+endforeach()
+install(FILES ${qb_docs}/QuellborneAdmin.1.gz ${qb_docs}/qb-settings.1.gz ${qb_docs}/regsvr.1.gz
+        DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${qb_files}/copyright ${qb_docs}/changelog.gz
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/quellborne-admin)
 
 # The package: its dependencies are read from the binaries (dpkg-shlibdeps),
 # so it names the Debian packages of the Qt and libpq it was built against.
@@ -36,9 +59,10 @@ set(CPACK_PACKAGE_VENDOR "Quellborne Trading")
 set(CPACK_PACKAGE_CONTACT "Quellborne Trading platform team <platform@quellborne.invalid>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "administration console of the Quellborne trading platform")
 string(CONCAT CPACK_PACKAGE_DESCRIPTION
-    "Administrators maintain trader accounts and their settings, supervise trades, orders and\n"
-    "positions, run back-office reports, manage servers and sessions and maintain reference\n"
-    "data. Includes the Maskweave scrambler of the passwords in its connection strings.")
+    "Administrators maintain trader accounts and their settings, supervise trades,\n"
+    "orders and positions, run back-office reports, manage servers and sessions\n"
+    "and maintain reference data. Includes the Maskweave scrambler of the\n"
+    "passwords in its connection strings.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)

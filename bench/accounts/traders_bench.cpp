@@ -35,7 +35,6 @@
 
 #include <QApplication>
 #include <QDialog>
-#include <QDir>
 #include <QEventLoop>
 #include <QFile>
 #include <QLineEdit>
@@ -47,8 +46,8 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
-#include <fstream>
 #include <memory>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -197,19 +196,12 @@ double timedLogin(qb::Session& session) {
 }
 
 // Times the threads of this process were switched in (each wake-up of any
-// of them), from the kernel's counts.
+// of them), from the kernel's counts for the whole process: a thread that
+// ended keeps its count there, so one ending inside a window is not lost.
 long processSwitches() {
-    long switches = 0;
-    const QDir tasks(QStringLiteral("/proc/self/task"));
-    for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        std::ifstream in(tasks.filePath(task + QStringLiteral("/status")).toStdString());
-        std::string line;
-        while (std::getline(in, line))
-            if (line.rfind("voluntary_ctxt_switches:", 0) == 0 ||
-                line.rfind("nonvoluntary_ctxt_switches:", 0) == 0)
-                switches += std::atol(line.c_str() + line.find(':') + 1);
-    }
-    return switches;
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_nvcsw + usage.ru_nivcsw;
 }
 
 // Wake-ups of the whole process over `ms` with nothing happening, the event

@@ -2,6 +2,9 @@
 
 #include "qb/Async.h"
 #include "qb/Session.h"
+#include "qb/Settings.h"
+
+#include <utility>
 
 namespace qb {
 
@@ -42,13 +45,46 @@ ado::Connection Access::like(Db which) const {
     return cn;
 }
 
+namespace {
+
+// The database's name in the log and the setting its connection string comes from.
+std::pair<QString, const char*> settingOf(Db which) {
+    switch (which) {
+    case Db::Current:
+        return {QStringLiteral("current"), "ProductionDB"};
+    case Db::Backup:
+        return {QStringLiteral("backup"), "ReplicationDB"};
+    case Db::Historic:
+        return {QStringLiteral("historic"), "HistoricDB"};
+    case Db::CorpActions:
+        return {QStringLiteral("corporate actions"), "CorpActionsDB"};
+    case Db::Web:
+        break;
+    }
+    return {QStringLiteral("web"), "WebDB"};
+}
+
+} // namespace
+
+void Access::logUnreachable(Db which) const {
+    const auto [database, setting] = settingOf(which);
+    LogUnreachableSetting(database, setting, connectionString(which));
+}
+
 ado::Connection Access::open(Db which, int connectTimeout) const {
     ado::Connection cn;
     cn.setProvider(QStringLiteral("SQLOLEDB"));
     cn.setConnectionTimeout(connectTimeout);
     async::Track(cn); // a cancel stops the opening too
     present(cn, which);
-    cn.open(connectionString(which), QString(), QString());
+    try {
+        cn.open(connectionString(which), QString(), QString());
+    } catch (const std::exception&) {
+        if (!async::detail::CancelRequested()) {
+            logUnreachable(which);
+        }
+        throw;
+    }
     return cn;
 }
 

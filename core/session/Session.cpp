@@ -19,15 +19,6 @@ void Session::SetActingToken(const QString& token) {
 }
 
 void Session::CloseSharedConnections() {
-    // Logging off: the token ends for every session that carries it.
-    if (!sActingToken.isEmpty() && cnCurrent.isOpen()) {
-        try {
-            cnCurrent.setCommandTimeout(5);
-            cnCurrent.execute(QStringLiteral("exec UA_EndActing"), {}, nullptr,
-                              ado::adExecuteNoRecords);
-        } catch (...) {
-        }
-    }
     sActingToken.clear();
     for (ado::Connection* cn : {&cnCurrent, &cnBackup, &cnHistoric}) {
         try {

@@ -1,7 +1,11 @@
 #include "qb/Settings.h"
 
+#include "ado/ConnectionString.h"
+#include "ado/Encryption.h"
 #include "qb/Registry.h"
 #include "qb/cRegistry.h"
+
+#include <QDebug>
 
 namespace qb {
 
@@ -26,7 +30,47 @@ QString connectionString(const QString& dataSource, const QString& catalog,
            itemValue(ReadMachineSetting(passwordSetting)) + QLatin1Char(';');
 }
 
+bool settingIsSet(const char* name) {
+    HKEY key = nullptr;
+    if (RegOpenKeyEx(HKEY_CURRENT_USER, kUserAdminSection, 0, KEY_QUERY_VALUE, &key) !=
+        ERROR_SUCCESS)
+        return false;
+    const bool set =
+        RegQueryValueEx(key, name, nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS;
+    RegCloseKey(key);
+    return set;
+}
+
+// Where a connection string goes, without its password.
+QString serverOf(const QString& connection) {
+    try {
+        const ado::ConnectionString cs = ado::ConnectionString::parse(connection);
+        const QString mode = ado::Encryption::of(cs).sslMode;
+        return QStringLiteral("server %1, port %2, database %3, login %4, encryption %5")
+            .arg(cs.host, cs.port > 0 ? QString::number(cs.port) : QStringLiteral("5432"),
+                 cs.initialCatalog, cs.userId,
+                 mode.isEmpty() ? QStringLiteral("when the server offers it")
+                                : QStringLiteral("SSL Mode ") + mode);
+    } catch (const std::exception&) {
+        return QStringLiteral("a connection string that cannot be read");
+    }
+}
+
 } // namespace
+
+void LogUnreachableSetting(const QString& database, const char* setting,
+                           const QString& connection) {
+    const QString hive = QString::fromStdString(reg::hiveFilePath(HKEY_CURRENT_USER));
+    const QString source =
+        settingIsSet(setting)
+            ? QStringLiteral("the setting %1 of HKEY_CURRENT_USER\\%2 (%3)")
+                  .arg(QLatin1String(setting), QLatin1String(kUserAdminSection), hive)
+            : QStringLiteral("the built-in default of the setting %1, which %2 does not hold")
+                  .arg(QLatin1String(setting), hive);
+    qWarning().noquote() << QStringLiteral(
+                                "QuellborneAdmin: the %1 database could not be reached with %2: %3")
+                                .arg(database, source, serverOf(connection));
+}
 
 QString ReadMachineSetting(const QString& name) {
     cRegistry registry;

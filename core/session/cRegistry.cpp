@@ -5,6 +5,15 @@
 
 #include <QByteArray>
 
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
+
 namespace qb {
 
 namespace {
@@ -30,6 +39,126 @@ int32_t dword(const QByteArray& data, bool bigEndian) {
     }
     return static_cast<int32_t>(value);
 }
+
+bool WriteNow(const QString& section, const QList<QPair<QString, QString>>& values) {
+    HKEY key = nullptr;
+    const QByteArray path = section.toUtf8();
+    if (RegCreateKeyEx(HKEY_CURRENT_USER, path.constData(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                       &key, nullptr) != ERROR_SUCCESS)
+        return false;
+    KeyCloser closer{key};
+    bool written = true;
+    for (const auto& [name, value] : values) {
+        const QByteArray valueName = name.toUtf8();
+        const QByteArray text = value.toUtf8();
+        written = RegSetValueEx(key, valueName.constData(), 0, REG_SZ,
+                                reinterpret_cast<const BYTE*>(text.constData()),
+                                static_cast<DWORD>(text.size() + 1)) == ERROR_SUCCESS &&
+                  written;
+    }
+    return written;
+}
+
+// The writes of WriteUserSettingsLater, on one thread of their own in the
+// order given; a value written again before its turn is written once, as last
+// given.
+class LaterWrites {
+public:
+    // Never destroyed: the thread may still wait on it as the process ends.
+    static LaterWrites& instance() {
+        static auto* const writes = new LaterWrites;
+        return *writes;
+    }
+
+    void add(const QString& section, const QList<QPair<QString, QString>>& values) {
+        std::lock_guard<std::mutex> hold(lock_);
+        for (const auto& [name, value] : values) {
+            auto found = std::find_if(waiting_.begin(), waiting_.end(),
+                                      [&](const Entry& entry) { return entry.is(section, name); });
+            if (found != waiting_.end())
+                found->value = value;
+            else
+                waiting_.push_back({section, name, value});
+        }
+        if (!thread_.joinable()) {
+            thread_ = std::thread([this] { run(); });
+            std::atexit([] { instance().flush(kAtExitMs); });
+        }
+        wake_.notify_one();
+    }
+
+    std::optional<QString> find(const QString& section, const QString& name) {
+        std::lock_guard<std::mutex> hold(lock_);
+        for (const std::vector<Entry>* entries : {&waiting_, &writing_})
+            for (const Entry& entry : *entries)
+                if (entry.is(section, name))
+                    return entry.value;
+        return std::nullopt;
+    }
+
+    // A value written now: what waits for it is dropped, and a write of it
+    // under way is let finish first, so that the one written now stays.
+    void supersede(const QString& section, const QList<QPair<QString, QString>>& values) {
+        std::unique_lock<std::mutex> hold(lock_);
+        const auto given = [&](const Entry& entry) {
+            return std::any_of(values.begin(), values.end(),
+                               [&](const auto& value) { return entry.is(section, value.first); });
+        };
+        waiting_.erase(std::remove_if(waiting_.begin(), waiting_.end(), given), waiting_.end());
+        written_.wait(hold, [&] { return std::none_of(writing_.begin(), writing_.end(), given); });
+    }
+
+    bool flush(int limitMs) {
+        std::unique_lock<std::mutex> hold(lock_);
+        return written_.wait_for(hold, std::chrono::milliseconds(limitMs),
+                                 [this] { return waiting_.empty() && writing_.empty(); });
+    }
+
+private:
+    static constexpr int kAtExitMs = 5000;
+
+    struct Entry {
+        QString section, name, value;
+        // Keys and names ignore letter case, as the registry's do.
+        bool is(const QString& otherSection, const QString& otherName) const {
+            return section.compare(otherSection, Qt::CaseInsensitive) == 0 &&
+                   name.compare(otherName, Qt::CaseInsensitive) == 0;
+        }
+    };
+
+    void run() {
+        std::unique_lock<std::mutex> hold(lock_);
+        for (;;) {
+            wake_.wait(hold, [this] { return !waiting_.empty(); });
+            writing_.swap(waiting_);
+            const std::vector<Entry> batch = writing_;
+            hold.unlock();
+            writeBatch(batch);
+            hold.lock();
+            writing_.clear();
+            written_.notify_all();
+        }
+    }
+
+    static void writeBatch(const std::vector<Entry>& batch) {
+        std::vector<QString> sections;
+        for (const Entry& entry : batch)
+            if (std::find(sections.begin(), sections.end(), entry.section) == sections.end())
+                sections.push_back(entry.section);
+        for (const QString& section : sections) {
+            QList<QPair<QString, QString>> values;
+            for (const Entry& entry : batch)
+                if (entry.section == section)
+                    values.append({entry.name, entry.value});
+            WriteNow(section, values);
+        }
+    }
+
+    std::mutex lock_;
+    std::condition_variable wake_, written_;
+    std::vector<Entry> waiting_, writing_;
+    std::thread thread_;
+};
 
 } // namespace
 
@@ -94,6 +223,8 @@ QString AdministratorSection(const QString& administrator, const QString& part) 
 }
 
 QString ReadUserSetting(const QString& section, const QString& name, const QString& defaultValue) {
+    if (std::optional<QString> waiting = LaterWrites::instance().find(section, name))
+        return *waiting;
     cRegistry registry;
     registry.Default = defaultValue;
     registry.ClassKey = kHKEY_CURRENT_USER;
@@ -104,22 +235,17 @@ QString ReadUserSetting(const QString& section, const QString& name, const QStri
 }
 
 bool WriteUserSettings(const QString& section, const QList<QPair<QString, QString>>& values) {
-    HKEY key = nullptr;
-    const QByteArray path = section.toUtf8();
-    if (RegCreateKeyEx(HKEY_CURRENT_USER, path.constData(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
-                       &key, nullptr) != ERROR_SUCCESS)
-        return false;
-    KeyCloser closer{key};
-    bool written = true;
-    for (const auto& [name, value] : values) {
-        const QByteArray valueName = name.toUtf8();
-        const QByteArray text = value.toUtf8();
-        written = RegSetValueEx(key, valueName.constData(), 0, REG_SZ,
-                                reinterpret_cast<const BYTE*>(text.constData()),
-                                static_cast<DWORD>(text.size() + 1)) == ERROR_SUCCESS &&
-                  written;
-    }
-    return written;
+    LaterWrites::instance().supersede(section, values);
+    return WriteNow(section, values);
+}
+
+void WriteUserSettingsLater(const QString& section, const QList<QPair<QString, QString>>& values) {
+    if (!values.isEmpty())
+        LaterWrites::instance().add(section, values);
+}
+
+bool FlushUserSettings(int limitMs) {
+    return LaterWrites::instance().flush(limitMs);
 }
 
 } // namespace qb

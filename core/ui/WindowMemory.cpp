@@ -251,8 +251,8 @@ public:
             if (header && !name.isEmpty() && view->property(kListTouched).toBool())
                 values.append({name, ListText(*header)});
         }
-        if (!values.isEmpty())
-            WriteUserSettings(section(), values);
+        // The durable write waits on the disk: never on the GUI thread.
+        WriteUserSettingsLater(section(), values);
     }
 
 protected:
@@ -314,6 +314,7 @@ private:
 };
 
 const QString kObjectName = QStringLiteral("qbWindowMemory");
+constexpr int kFlushAtRemoveMs = 10000;
 
 WindowMemory* Installed() {
     if (!qApp)
@@ -333,6 +334,7 @@ void InstallWindowMemory(std::function<QString()> administrator) {
 
 void RemoveWindowMemory() {
     delete Installed();
+    FlushUserSettings(kFlushAtRemoveMs);
 }
 
 void PutBackRemembered(QWidget* window) {

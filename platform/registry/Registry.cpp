@@ -245,19 +245,36 @@ template <class Change> void modifyHive(Hive hive, Change change) {
             throw Failure{ERROR_CANTWRITE, errnoText("cannot lock", lockPath, err)};
         }
     }
+    std::optional<std::string> text;
     try {
         std::shared_ptr<Key> current = loadHive(hive);
         // A private copy keeps the cached tree untouched when the change fails.
         auto copy = std::make_shared<Key>(*current);
-        if (change(*copy)) {
-            replaceFile(hive, formatExport(*copy, hive));
-            gCache.erase(filePath(hive));
-        }
+        if (change(*copy))
+            text = formatExport(*copy, hive);
     } catch (...) {
         ::close(lockFd);
         throw;
     }
+    if (!text) {
+        ::close(lockFd);
+        return;
+    }
+    gCache.erase(filePath(hive)); // the new file is read afresh
+    // The disk's wait is held under the file lock alone: the other threads'
+    // reads go on meanwhile from the file as it was. The file lock goes first,
+    // so a writer of this process that waits for it under the call lock never
+    // waits for this one.
+    gMutex.unlock();
+    try {
+        replaceFile(hive, *text);
+    } catch (...) {
+        ::close(lockFd);
+        gMutex.lock();
+        throw;
+    }
     ::close(lockFd);
+    gMutex.lock();
 }
 
 // ---------------------------------------------------------------- handles

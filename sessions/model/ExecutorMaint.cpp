@@ -1,6 +1,5 @@
 #include "qb/ExecutorMaint.h"
 
-#include "qb/Async.h"
 #include "qb/ExecutorReport.h"
 
 namespace qb {
@@ -31,21 +30,20 @@ void ExecutorMaint::ConnectDatabase() {
             cnData.close();
         switch (databaseType_) {
         case Current:
-            connectionString_ = access_.connectionString(Db::Current);
+            database_ = Db::Current;
             break;
         case Historic:
-            connectionString_ = access_.connectionString(Db::Historic);
+            database_ = Db::Historic;
             break;
         case Backup:
-            connectionString_ = access_.connectionString(Db::Backup);
+            database_ = Db::Backup;
             break;
         default:
             break;
         }
-        cnData.setConnectionString(connectionString_);
-        cnData.setConnectionTimeout(kConnectTimeout);
-        async::Track(cnData); // a cancel stops the opening too
-        cnData.open();
+        cnData = ado::Connection();
+        if (database_)
+            cnData = access_.open(*database_, kConnectTimeout);
         bConnected = cnData.isOpen();
     } catch (const std::exception&) {
         bConnected = false;

@@ -41,6 +41,8 @@ TEST(ConsoleExit, ExitUnloadsEveryWindowLeftOpenOrClosed) {
 
     QPointer<QWidget> main = console.mainWindow();
     QTest::mouseClick(main->findChild<QPushButton*>(QStringLiteral("cmdExit")), Qt::LeftButton);
+    // The program ends once its logging off has ended.
+    ASSERT_TRUE(QTest::qWaitFor([&console] { return !console.ends().empty(); }));
     FlushDeletes();
     EXPECT_EQ(console.ends(), std::vector<int>{0});
     EXPECT_TRUE(main.isNull());

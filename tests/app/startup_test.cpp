@@ -2,12 +2,14 @@
 #include "Maskweave/MaskweaveIds.h"
 #include "Maskweave/MaskweaveSeed.h"
 #include "TextScrambler.h"
+#include "qb/Access.h"
 #include "qb/Forms.h"
 #include "qb/Registry.h"
 #include "qb/Settings.h"
 #include "qb/Startup.h"
 #include "qb/cRegistry.h"
 #include "qb/frmLogin.h"
+#include "qbtest/CaughtWarnings.h"
 #include "qbtest/Operations.h"
 #include "qbtest/ProgramFolder.h"
 #include "qbtest/TestSession.h"
@@ -244,6 +246,42 @@ TEST_F(StartupTest, EachUnreachableConnectionGivesItsTwoBoxesAndEndsTheProgram) 
             EXPECT_EQ(TestSession().sConfigServers, "");
         }
         EXPECT_FALSE(forms::Load<frmLogin>(TestSession()).isVisible());
+    }
+}
+
+// A database the operations cannot reach is logged with the setting its
+// connection string came from, and where it goes, never the password.
+TEST_F(StartupTest, ADatabaseThatCannotBeReachedIsLoggedWithItsSetting) {
+    QB_REQUIRE_DATABASE();
+    setAllThree(storedString());
+    const struct {
+        const char* setting;
+        Db which;
+        const char* name;
+    } cases[] = {{"WebDB", Db::Web, "web"},
+                 {"CorpActionsDB", Db::CorpActions, "corporate actions"}};
+    for (const auto& c : cases)
+        setUserSetting(c.setting, "Provider=SQLOLEDB;Data Source=127.0.0.1,1;Initial Catalog=Far;"
+                                  "User Id=faraway;Password=" +
+                                      scrambled("farpw") + ";");
+    ASSERT_TRUE(start());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.setting);
+        qbtest::CaughtWarnings warnings;
+        EXPECT_TRUE(Attempt([&] {
+                        return OnDatabase(Access::Of(TestSession()), c.which,
+                                          [](ado::Connection&) {});
+                    }).isFailed());
+        ASSERT_EQ(warnings.lines().size(), 1) << warnings.lines().join('\n').toStdString();
+        const QString line = warnings.lines()[0];
+        EXPECT_EQ(line.section(" (", 0, 0),
+                  QString("QuellborneAdmin: the %1 database could not be reached with the setting "
+                          "%2 of HKEY_CURRENT_USER\\Software\\Quellborne Trading\\UserAdmin")
+                      .arg(c.name, c.setting));
+        EXPECT_TRUE(line.endsWith(": server 127.0.0.1, port 1, database Far, login faraway, "
+                                  "encryption when the server offers it"))
+            << line.toStdString();
+        EXPECT_FALSE(line.contains("farpw"));
     }
 }
 

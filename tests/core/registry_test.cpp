@@ -91,3 +91,27 @@ TEST_F(cRegistryTest, ValuesComeBackByTheTypeFound) {
     EXPECT_EQ(reader(kUserAdminSection, "Euro").Value(), QVariant(QString::fromUtf8("€ ?")));
     EXPECT_EQ(reader(kUserAdminSection, "Expand").Value(), QVariant("/opt/qb/bin"));
 }
+
+// What waits for the writer thread is read at once, a value given again
+// (later or now) is written as last given, and the flush leaves it all in the
+// file another process reads.
+TEST_F(cRegistryTest, SettingsWrittenLaterAreReadAtOnceAndFlushedAsLastGiven) {
+    const QString section =
+        AdministratorSection(QStringLiteral("ADMIN"), QStringLiteral("Windows"));
+    for (int i = 0; i < 50; ++i)
+        WriteUserSettingsLater(section, {{QStringLiteral("frmSample"), QString::number(i)},
+                                         {QStringLiteral("frmOther"), QStringLiteral("kept")}});
+    EXPECT_EQ(ReadUserSetting(section, QStringLiteral("FRMSAMPLE"), QString()), "49");
+    WriteUserSettingsLater(section, {{QStringLiteral("frmSample"), QStringLiteral("50")}});
+    ASSERT_TRUE(WriteUserSettings(section, {{QStringLiteral("frmSample"), QStringLiteral("now")}}));
+    EXPECT_EQ(ReadUserSetting(section, QStringLiteral("frmSample"), QString()), "now");
+    WriteUserSettingsLater(section, {{QStringLiteral("frmSample"), QStringLiteral("49")}});
+    ASSERT_TRUE(FlushUserSettings(10000));
+
+    QFile hive(folder_.filePath("HKEY_CURRENT_USER.reg"));
+    ASSERT_TRUE(hive.open(QIODevice::ReadOnly));
+    const QByteArray text = hive.readAll();
+    EXPECT_TRUE(text.contains("\"frmSample\"=\"49\"")) << text.toStdString();
+    EXPECT_TRUE(text.contains("\"frmOther\"=\"kept\"")) << text.toStdString();
+    EXPECT_EQ(ReadUserSetting(section, QStringLiteral("frmSample"), QString()), "49");
+}

@@ -43,7 +43,7 @@ for file in usr/bin/QuellborneAdmin usr/bin/qb-settings usr/bin/regsvr \
             usr/lib/QuellborneAdmin/libMaskweave.so usr/lib/QuellborneAdmin/libqbcom.so \
             usr/lib/QuellborneAdmin/libqbregistry.so usr/share/applications/QuellborneAdmin.desktop \
             usr/share/icons/hicolor/scalable/apps/quellborne-admin.svg \
-            usr/share/man/man1/QuellborneAdmin.1; do
+            usr/share/man/man1/QuellborneAdmin.1.gz usr/share/doc/quellborne-admin/copyright; do
   [[ -f "$installed/$file" ]] || fail "the package lacks /$file"
 done
 # Each binary finds the others relative to itself, never in the build folder.

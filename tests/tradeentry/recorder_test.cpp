@@ -155,3 +155,17 @@ TEST_F(RecorderTest, AFailedAuditRecordIsTheOneFailedPartAndTheTradeStaysRecorde
     EXPECT_EQ(executions(), QStringList{"T1|ABC|100|12.5|B|NONE|XYZ|A|-999|0|0|0|0|t"});
     EXPECT_TRUE(dialogs.boxes().empty());
 }
+
+// The recorder's session acts for the administrator who logged in: the
+// database sees him as the trade is written.
+TEST_F(RecorderTest, TheTradeIsWrittenOnASessionActingForTheLoggedInAdministrator) {
+    db().exec("create table ActingSeen (adminUser varchar(15))");
+    db().exec("create function test_acting_seen() returns integer language plpgsql "
+              "security definer set search_path = public as $$ begin "
+              "insert into ActingSeen select ua_acting_admin(2); return 5; end $$");
+    replaceProcedure("return_value := 0; rptid := test_acting_seen();");
+    actAs("ADMIN");
+    EXPECT_EQ(rptid(record(opened(), manual())), 5);
+    EXPECT_EQ(scalar("select string_agg(coalesce(adminUser, '(no one)'), ',') from ActingSeen"),
+              "ADMIN");
+}

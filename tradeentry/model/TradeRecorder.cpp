@@ -5,21 +5,6 @@
 
 namespace qb {
 
-namespace {
-
-QString connectionStringOf(const Access& access, int16_t type) {
-    switch (type) {
-    case TradeRecorder::kCurrentDatabase:
-        return access.connectionString(Db::Current);
-    case TradeRecorder::kHistoricDatabase:
-        return access.connectionString(Db::Historic);
-    default:
-        return {};
-    }
-}
-
-} // namespace
-
 TradeRecorder::~TradeRecorder() {
     try {
         cnData.close();
@@ -37,9 +22,11 @@ void TradeRecorder::ConnectDatabase() {
     try {
         if (cnData.isOpen())
             cnData.close();
-        cnData.setConnectionString(connectionStringOf(access_, DatabaseType));
-        cnData.setConnectionTimeout(kConnectTimeout);
-        cnData.open(QString(), QString(), QString());
+        cnData = ado::Connection();
+        if (DatabaseType == kCurrentDatabase)
+            cnData = access_.open(Db::Current, kConnectTimeout);
+        else if (DatabaseType == kHistoricDatabase)
+            cnData = access_.open(Db::Historic, kConnectTimeout);
         bReady = cnData.isOpen();
     } catch (...) {
         bReady = false;

@@ -108,22 +108,20 @@ void ListQuery::ConnectDatabase() {
     try {
         if (cnData.isOpen())
             cnData.close();
+        cnData = ado::Connection();
         switch (iDatabaseType) {
         case 1:
-            cnData.setConnectionString(access_.connectionString(Db::Current));
+            cnData = access_.open(Db::Current, kConnectTimeout);
             break;
         case 3:
-            cnData.setConnectionString(access_.connectionString(Db::Backup));
+            cnData = access_.open(Db::Backup, kConnectTimeout);
             break;
         case 5:
-            cnData.setConnectionString(access_.connectionString(Db::Historic));
+            cnData = access_.open(Db::Historic, kConnectTimeout);
             break;
         default:
             break;
         }
-        cnData.setConnectionTimeout(kConnectTimeout);
-        async::Track(cnData); // a cancel stops the opening too
-        cnData.open();
         bReady = cnData.isOpen();
     } catch (const RuntimeError&) {
         bReady = false;

@@ -104,4 +104,11 @@ Outcome<Nothing> WriteLoginAudit(const Access& access, const QList<AuditEntry>& 
     return WriteAuditEntries(access, entries);
 }
 
+Outcome<Nothing> EndActing(const Access& access, int commandSeconds) {
+    return OnDatabase(access, Db::Current, [commandSeconds](ado::Connection& cn) {
+        cn.setCommandTimeout(commandSeconds);
+        cn.execute(QStringLiteral("exec UA_EndActing"), {}, nullptr, ado::adExecuteNoRecords);
+    });
+}
+
 } // namespace qb

@@ -17,7 +17,9 @@
 #include "qb/WindowMemory.h"
 #include "qb/WindowWork.h"
 
+#include <QApplication>
 #include <QCloseEvent>
+#include <QDebug>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -532,6 +534,53 @@ void frmMain::EndOnceWorkHasEnded() {
     cmdExit_Click();
 }
 
+namespace {
+
+// Logging off within Exit's 10 s: a cancel the server does not answer gives
+// its link up 3 s later.
+constexpr int kEndActingLimitMs = 3000;
+constexpr int kEndActingCommandSeconds = 3;
+
+void logActingNotEnded(const Access& access, const QString& why) {
+    QString text = QStringLiteral("QuellborneAdmin: logging off did not end %1's acting on the "
+                                  "current database (%2); it ends after the acting idle limit")
+                       .arg(access.adminUser, why);
+    text.replace(access.actingToken, QStringLiteral("(token)")); // never in a log
+    qWarning().noquote() << text;
+}
+
+// The administrator's token ends on every session that carries it, as the
+// program's last job: the GUI thread goes on meanwhile, the program ends
+// when it has ended, failed or been cancelled at the limit.
+void EndActingThenEnd(const Access& access) {
+    if (access.actingToken.isEmpty()) {
+        End();
+        return;
+    }
+    // The program ends at End(), not as its last window closes: the event
+    // loop would end at once and stop the job.
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+    const async::Handle logOff = async::Run(
+        qApp, [access] { return EndActing(access, kEndActingCommandSeconds); },
+        [access](const Outcome<>& ended) {
+            if (ended.isCancelled())
+                logActingNotEnded(access, QStringLiteral("no answer in time"));
+            else if (ended.isFailed())
+                logActingNotEnded(access, QString::number(ended.failure().number) +
+                                              QLatin1Char(' ') + ended.failure().description);
+            End();
+        },
+        QStringLiteral("Logging off"));
+    if (logOff.ended() == async::Ended::Cancelled) { // the runner has stopped: no outcome comes
+        logActingNotEnded(access, QStringLiteral("the program was stopping"));
+        End();
+        return;
+    }
+    QTimer::singleShot(kEndActingLimitMs, qApp, [logOff] { logOff.cancel(); });
+}
+
+} // namespace
+
 void frmMain::Form_Unload() {
     RememberNow(this); // the program ends before the window would hide
     StopLoadingTraderList(session_);
@@ -541,11 +590,12 @@ void frmMain::Form_Unload() {
     }
     mPerms.reset();
     forms::UnloadSingles(session_, kUnloadAtEnd);
+    const Access access = Access::Of(session_);
     session_.CloseSharedConnections();
     bFormLoaded = false;
     // The console never owns the application mutex, so there is nothing to
     // release; its handle stays open until the process ends.
-    End();
+    EndActingThenEnd(access);
 }
 
 void RegisterMainWindow(Session& session) {

@@ -38,6 +38,9 @@ struct Access {
     // Sets up a connection to present the acting administrator's token
     // (for the current database), as open() and like() do.
     void present(ado::Connection& cn, Db which) const;
+    // Logs, without the password, which setting a database that could not be
+    // reached was read from.
+    void logUnreachable(Db which) const;
 };
 
 } // namespace qb

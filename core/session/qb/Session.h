@@ -71,7 +71,8 @@ public:
     ado::Connection cnBackup;
     ado::Connection cnHistoric;
 
-    // Closes the three shared connections for good (the main window's unload).
+    // Closes the three shared connections for good and forgets the acting
+    // token (the main window's unload, which ends the token itself).
     void CloseSharedConnections();
 
     // ---- unscrambled connection strings (private connections open from them)

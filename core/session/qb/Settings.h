@@ -25,4 +25,11 @@ QString DefaultWebDB();
 // A text value of the machine's section, empty when missing.
 QString ReadMachineSetting(const QString& name);
 
+// Logs that the `database` database ("current", "web", ...) could not be
+// reached with the connection string of `setting` ("WebDB"): whether the
+// user's section holds that setting or its built-in default was taken, and
+// where the string goes, never its password. The boxes keep their texts;
+// whoever set up the workstation learns here which setting to mend.
+void LogUnreachableSetting(const QString& database, const char* setting, const QString& connection);
+
 } // namespace qb

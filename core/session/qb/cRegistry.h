@@ -44,5 +44,13 @@ QString ReadUserSetting(const QString& section, const QString& name, const QStri
 // Writes text values into a key of the user's settings (made when missing);
 // false when one could not be written.
 bool WriteUserSettings(const QString& section, const QList<QPair<QString, QString>>& values);
+// Writes as WriteUserSettings does, on the settings' one writer thread, so the
+// caller never waits for the disk: this process reads the values at once, a
+// later write of the same value wins, and what waits is written at the latest
+// by FlushUserSettings (the program's end runs it) or as the process exits.
+void WriteUserSettingsLater(const QString& section, const QList<QPair<QString, QString>>& values);
+// Waits at most `limitMs` for the writes of WriteUserSettingsLater; false when
+// some still wait.
+bool FlushUserSettings(int limitMs);
 
 } // namespace qb

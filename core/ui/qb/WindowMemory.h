@@ -9,7 +9,8 @@
 // - a named list whose columns the administrator widened, moved or sorted with
 //   the mouse shows them so again when its window next opens.
 //
-// What is remembered is written when the window hides (closed, unloaded).
+// What is remembered is written when the window hides (closed, unloaded), by
+// the settings' writer thread.
 #include <QRect>
 #include <QString>
 

@@ -27,7 +27,7 @@ public:
     static constexpr int kCheckTimeout = 500;
 
     // (Re)opens the connection on that database's connection string; a code
-    // other than 1 to 3 keeps the string as it was. False after a failure.
+    // other than 1 to 3 keeps the database as it was. False after a failure.
     bool Init(int databaseType);
     bool connected() const { return bConnected; }
 
@@ -48,7 +48,7 @@ private:
     Access access_;
     int databaseType_ = 0;
     bool bConnected = false;
-    QString connectionString_;
+    std::optional<Db> database_; // none until a code names one
     QString checkFailure_;
     ado::Connection cnData;
     std::array<std::optional<ado::Command>, 5> commands_;

@@ -13,6 +13,7 @@
 #include "qb/cRegistry.h"
 #include "qb/frmMain.h"
 #include "qb/frmPrompt.h"
+#include "qbtest/CaughtWarnings.h"
 #include "qbtest/HoldingProxy.h"
 #include "qbtest/Operations.h"
 #include "qbtest/TestSession.h"
@@ -702,6 +703,101 @@ TEST_F(ExitWithASaveTest, StopCancelsTheSaveAndEnds) {
 
 TEST_F(ExitWithASaveTest, WaitEndsOnceTheSaveHasEnded) {
     exitWithAHeldSave(false);
+}
+
+// Exit ends the administrator's token as its last job, off the GUI thread;
+// when the database cannot end it, the program still ends within Exit's
+// 10 s and the log says so (never with the token).
+class ExitEndsActingTest : public MainWindowTest {
+protected:
+    void SetUp() override {
+        MainWindowTest::SetUp();
+        actAs("ADMIN");
+        token_ = TestSession().sActingToken;
+    }
+    // Whom the token names, as a session presenting it would be told.
+    QString actingFor() {
+        ado::Connection owner = db().ownerConnect();
+        owner.setSessionSetting("qb.acting_token", token_);
+        return owner.execute("select coalesce(ua_acting_admin(2), '(no one)') as who")
+            .field("who")
+            .text();
+    }
+    // Exits with the current database reached as `productionDB` once the
+    // main window has loaded; the warnings logged meanwhile.
+    QStringList exitReaching(const QString& productionDB, qbtest::HoldingProxy* silent = nullptr) {
+        frmMain& window = load();
+        TestSession().sProductionDB = productionDB;
+        if (silent)
+            silent->hold();
+        qbtest::CaughtWarnings warnings;
+        QElapsedTimer exiting;
+        exiting.start();
+        QTest::mouseClick(window.cmdExit, Qt::LeftButton);
+        if (silent) {
+            // The click has returned while the server holds the logging off.
+            EXPECT_EQ(ends_, 0);
+            EXPECT_TRUE(QTest::qWaitFor([silent] { return silent->holding(); }));
+            EXPECT_EQ(ends_, 0);
+        }
+        EXPECT_TRUE(QTest::qWaitFor([this] { return ends_ > 0; }, 10000));
+        EXPECT_LT(exiting.elapsed(), 10000);
+        EXPECT_EQ(ends_, 1);
+        EXPECT_FALSE(connectionsOpenAtEnd_);
+        EXPECT_TRUE(TestSession().sActingToken.isEmpty());
+        return qbtest::CaughtWarnings::lines();
+    }
+    void expectLoggedOnce(const QStringList& all, const QString& why) {
+        const QStringList logged = all.filter("logging off");
+        ASSERT_EQ(logged.size(), 1) << all.join("\n").toStdString();
+        EXPECT_TRUE(logged[0].startsWith("QuellborneAdmin: logging off did not end ADMIN's acting "
+                                         "on the current database ("))
+            << logged[0].toStdString();
+        EXPECT_TRUE(logged[0].contains(why)) << logged[0].toStdString();
+        EXPECT_FALSE(logged[0].contains(token_));
+    }
+    QString token_;
+};
+
+TEST_F(ExitEndsActingTest, TheTokenNoLongerNamesTheAdministrator) {
+    ASSERT_EQ(actingFor(), "ADMIN");
+    EXPECT_EQ(exitReaching(TestSession().sProductionDB), QStringList{});
+    EXPECT_EQ(actingFor(), "(no one)");
+}
+
+// As the console runs: Exit clicked in the program's event loop, which goes
+// on after the last window has closed until the token has ended.
+TEST_F(ExitEndsActingTest, TheProgramsEventLoopRunsUntilTheTokenHasEnded) {
+    frmMain& window = load();
+    QObject timers;
+    QTimer::singleShot(0, &timers,
+                       [&window] { QTest::mouseClick(window.cmdExit, Qt::LeftButton); });
+    QTimer ended(&timers);
+    QObject::connect(&ended, &QTimer::timeout, [this] {
+        if (ends_ > 0)
+            QCoreApplication::exit(7);
+    });
+    ended.start(20);
+    QTimer::singleShot(10000, &timers, [] { QCoreApplication::exit(9); });
+    EXPECT_EQ(QCoreApplication::exec(), 7);
+    QGuiApplication::setQuitOnLastWindowClosed(true);
+    EXPECT_EQ(ends_, 1);
+    EXPECT_EQ(actingFor(), "(no one)");
+}
+
+TEST_F(ExitEndsActingTest, ASilentDatabaseIsLoggedAndTheProgramStillEnds) {
+    qbtest::HoldingProxy proxy(db().cluster());
+    expectLoggedOnce(exitReaching(proxy.route(db().connectionString()), &proxy),
+                     "(no answer in time)");
+    proxy.release();
+    EXPECT_EQ(actingFor(), "ADMIN"); // until its idle limit
+}
+
+TEST_F(ExitEndsActingTest, ADeadDatabaseIsLoggedAndTheProgramEnds) {
+    expectLoggedOnce(
+        exitReaching("Provider=SQLOLEDB;Data Source=127.0.0.1,1;Initial Catalog=x;User Id=u;"),
+        "Connection refused");
+    EXPECT_EQ(actingFor(), "ADMIN");
 }
 
 // The host goes silent (a loopback listener that takes the connections and

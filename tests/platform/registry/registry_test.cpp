@@ -2,11 +2,13 @@
 #include "qb/Registry.h"
 #include "qb/RegistryFile.h"
 
+#include <atomic>
 #include <dirent.h>
 #include <fstream>
 #include <sstream>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -478,6 +480,50 @@ TEST_F(Registry, ProcessesWritingAtOnceLoseNothing) {
             EXPECT_EQ(queryText(HKEY_CURRENT_USER, path.c_str(), name.c_str()), name);
         }
     }
+}
+
+// Threads of one process: writers that wait for the disk outside the call
+// lock lose nothing, and a reader meanwhile always finds the key.
+TEST_F(Registry, ThreadsWritingAndReadingAtOnceLoseNothing) {
+    constexpr int kThreads = 4;
+    constexpr int kValuesEach = 20;
+    RegCloseKey(create(HKEY_CURRENT_USER, kSection));
+    std::atomic<int> failures{0};
+    std::atomic<bool> writing{true};
+    std::vector<std::thread> writers;
+    for (int t = 0; t < kThreads; ++t)
+        writers.emplace_back([t, &failures] {
+            for (int i = 0; i < kValuesEach; ++i) {
+                HKEY key = nullptr;
+                if (RegCreateKeyEx(HKEY_CURRENT_USER, kSection, 0, nullptr, 0, KEY_ALL_ACCESS,
+                                   nullptr, &key, nullptr) != ERROR_SUCCESS) {
+                    ++failures;
+                    continue;
+                }
+                const std::string name = "t" + std::to_string(t) + "_" + std::to_string(i);
+                failures += setText(key, name.c_str(), name) != ERROR_SUCCESS;
+                RegCloseKey(key);
+            }
+        });
+    std::thread reader([&] {
+        while (writing) {
+            HKEY key = nullptr;
+            if (RegOpenKeyEx(HKEY_CURRENT_USER, kSection, 0, KEY_READ, &key) != ERROR_SUCCESS)
+                ++failures;
+            else
+                RegCloseKey(key);
+        }
+    });
+    for (std::thread& writer : writers)
+        writer.join();
+    writing = false;
+    reader.join();
+    EXPECT_EQ(failures, 0);
+    for (int t = 0; t < kThreads; ++t)
+        for (int i = 0; i < kValuesEach; ++i) {
+            const std::string name = "t" + std::to_string(t) + "_" + std::to_string(i);
+            EXPECT_EQ(queryText(HKEY_CURRENT_USER, kSection, name.c_str()), name);
+        }
 }
 
 TEST_F(Registry, EnvironmentReferencesAreExpanded) {

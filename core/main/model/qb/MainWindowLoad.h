@@ -89,4 +89,8 @@ Outcome<MainWindowLoad> ReadMainWindowLoad(const Access& access, const AheadRead
 // the same round trip the records that were waiting for it.
 Outcome<Nothing> WriteLoginAudit(const Access& access, const QList<AuditEntry>& alongside = {});
 
+// Logging off: the administrator's token ends on every session of the
+// current database that carries it (waits at most `commandSeconds`).
+Outcome<Nothing> EndActing(const Access& access, int commandSeconds);
+
 } // namespace qb

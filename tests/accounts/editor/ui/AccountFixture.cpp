@@ -88,3 +88,13 @@ QString AccountTest::storedText(const QString& column, const QString& trader) {
     }
     return scalar("select " + column + "::text from tblUser where TraderID = ?", {trader});
 }
+
+bool AccountTest::aStatementWaitsOnALock() {
+    return QTest::qWaitFor(
+        [this] {
+            return count("select count(*) from pg_stat_activity where datname = ? and "
+                         "wait_event_type = 'Lock'",
+                         {db().name()}) > 0;
+        },
+        30000);
+}

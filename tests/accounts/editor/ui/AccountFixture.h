@@ -24,6 +24,9 @@ protected:
     QStringList updateTexts() const;
     QStringList adminTexts() const;
     QString storedText(const QString& column, const QString& trader = "ALICE");
+    // Whether a statement of the trading database comes to wait on a lock
+    // within 30 s (a save held by a row or lock the test holds).
+    bool aStatementWaitsOnALock();
 
     std::unique_ptr<qbtest::TestDatabase> web;
 };

@@ -664,13 +664,7 @@ TEST_F(AccountTest, ASaveHoldsTheTraderButtonsAndCancelStopsItBeforeItWrites) {
     e.cmdUpdate->setFocus();
     dialogs.expect("Are you sure you want to save all the changes for ALICE?", vbYes);
     QTest::keyClick(e.cmdUpdate, Qt::Key_Space);
-    ASSERT_TRUE(QTest::qWaitFor(
-        [this] {
-            return count("select count(*) from pg_stat_activity where datname = ? and "
-                         "wait_event_type = 'Lock'",
-                         {db().name()}) > 0;
-        },
-        30000));
+    ASSERT_TRUE(aStatementWaitsOnALock());
     QPushButton* cancel = e.work().cancelButton();
     for (QWidget* button : traderButtons)
         EXPECT_FALSE(button->isEnabled()) << button->objectName().toStdString();
@@ -717,13 +711,7 @@ TEST_F(AccountTest, CancelAfterTheWritesSaysWhatWasSaved) {
     dialogs.expect("Are you sure you want to save all the changes for ALICE?", vbYes);
     dialogs.answer(); // what was saved
     QTest::keyClick(e.cmdUpdate, Qt::Key_Space);
-    ASSERT_TRUE(QTest::qWaitFor(
-        [this] {
-            return count("select count(*) from pg_stat_activity where datname = ? and "
-                         "wait_event_type = 'Lock'",
-                         {db().name()}) > 0;
-        },
-        30000));
+    ASSERT_TRUE(aStatementWaitsOnALock());
     QPushButton* cancel = e.work().cancelButton();
     ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == cancel; }, 5000));
     QTest::keyClick(cancel, Qt::Key_Space);
