@@ -37,6 +37,7 @@ constexpr Oid kVoid = 2278;
 constexpr int kGraceMs = 2000;           // past the command timeout, on the client's clock
 constexpr int kHousekeepingSeconds = 30; // the layer's own statements, when no timeout is set
 constexpr int kCancelWaitMs = 2000;      // a cancel request sent aside, before the session goes on
+constexpr int kCancelAgainMs = 200;      // a cancel still owed to the command is asked again
 
 QString field(const PGresult* r, int code) {
     const char* v = PQresultErrorField(r, code);
@@ -274,8 +275,10 @@ void SessionSocket::sendCancel() {
     std::lock_guard guard(lock_);
     if (phase_ == Opening)
         giveUpLocked(Abandoned);
-    else if (phase_ == Open)
+    else if (phase_ == Open) {
+        ++asked_;
         cancels_.push_back(sendCancelAside(cancel_, peerOf(fd_)));
+    }
 }
 
 bool SessionSocket::awaitCancels(int ms) {
@@ -440,10 +443,16 @@ void ConnectionImpl::awaitInput(const Operation* o) {
             }
             wait = int(limit - silent);
         }
+        // The server ignores a cancel that comes between two statements.
+        const bool owed = o && o->cancelOwed && !o->mainRead;
+        if (owed && (wait < 0 || wait > kCancelAgainMs))
+            wait = kCancelAgainMs;
         pollfd p{PQsocket(pg), short(POLLIN | (unsent ? POLLOUT : 0)), 0};
         const int n = ::poll(&p, 1, wait);
         if (n < 0 && errno != EINTR)
             break;
+        if (n == 0 && owed)
+            sessionSocket()->sendCancel();
         if (n > 0) {
             heard = std::chrono::steady_clock::now();
             if ((p.revents & ~POLLOUT) && !PQconsumeInput(pg))
@@ -660,6 +669,7 @@ std::shared_ptr<Operation> ConnectionImpl::prepare(Call call, Plan* plan) {
     }
     call.several = call.several && !call.stream; // a stream's text is one statement
     auto o = std::make_shared<Operation>();
+    o->cancelsBefore = socket ? socket->cancelsAsked() : 0;
     using Step = Operation::Step;
     if (plan->catalog && !(call.simple && call.several)) {
         o->steps.push_back(Step{Operation::Catalog, kCatalogSql, 0, {}, 0, true});
@@ -1093,9 +1103,25 @@ void ConnectionImpl::setFailure(Operation& o, PGresult* r) {
     o.failureErrors = errors;
 }
 
+// The steps sent ahead of a command each end a group of their own, so that
+// their failure does not end it: a cancel asked for the command that meets
+// one of them would leave the command itself running. It is asked again
+// until the command's result comes.
+bool ConnectionImpl::cancelMetAStepAhead(const Operation& o, PGresult* r) const {
+    const bool ahead = o.current == Operation::Catalog || o.current == Operation::Discard ||
+                       o.current == Operation::SetTimeout || o.current == Operation::Setting;
+    return ahead && PQresultStatus(r) == PGRES_FATAL_ERROR && socket &&
+           socket->cancelsAsked() != o.cancelsBefore &&
+           qstrcmp(PQresultErrorField(r, PG_DIAG_SQLSTATE), "57014") == 0;
+}
+
 void ConnectionImpl::handleResult(Operation& o, const Result& result) {
     PGresult* r = result.get();
     const ExecStatusType status = PQresultStatus(r);
+    if (cancelMetAStepAhead(o, r)) {
+        o.cancelOwed = true;
+        socket->sendCancel();
+    }
     if (o.current == Operation::Catalog) {
         if (status == PGRES_TUPLES_OK)
             learnCatalogue(databaseKey(), r);

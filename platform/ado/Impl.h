@@ -137,6 +137,8 @@ struct SessionSocket {
     // Asks the server to stop the running command, from a thread aside; an
     // opening has nothing to ask and is given up instead.
     void sendCancel();
+    // How many cancels were asked for the session's commands so far.
+    unsigned cancelsAsked() const { return asked_; }
     // Cancel requests sent aside for this session. One that arrives late
     // would stop the session's next statement instead: the session waits
     // for them (up to `ms`) before it sends one, or is handed on. True when
@@ -152,6 +154,7 @@ private:
     int wake_ = -1;
     std::shared_ptr<PGcancel> cancel_;
     std::atomic<Reason> reason_{Kept};
+    std::atomic<unsigned> asked_{0};
     std::vector<std::shared_future<void>> cancels_;
 };
 
@@ -306,6 +309,8 @@ struct Operation {
     bool aborted = false;
     bool canceled = false;
     bool cancelSent = false;
+    unsigned cancelsBefore = 0; // the session's cancels asked before it began
+    bool cancelOwed = false;    // a cancel met a step ahead of its statement
     bool ended = false;
     std::optional<qb::RuntimeError> failure;
     QList<Error> failureErrors;
@@ -456,6 +461,7 @@ private:
     void advanceAsync();
     void completeAsync();
     void handleResult(Operation& o, const Result& result);
+    bool cancelMetAStepAhead(const Operation& o, PGresult* r) const;
     void readProcedureResult(Operation& o, const Result& result);
     void deliver(Operation& o, const Result& result);
     void deliverSet(Operation& o, const std::shared_ptr<ResultSet>& set);

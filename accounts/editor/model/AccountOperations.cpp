@@ -118,9 +118,9 @@ QString Why(const std::exception& error) {
 
 Outcome<AccountSaveRun> WithoutEmail(const Access& access, const AccountSaveInput& in,
                                      const QString& emailFailure);
-Outcome<AccountSaveRun> TradingPartLost(const Access& access, const AccountSaveInput& in,
-                                        AccountSaveRun run, const DbFailure& lost,
-                                        const QString& transaction);
+Outcome<AccountSaveRun> TradingCommitLost(const Access& access, const AccountSaveInput& in,
+                                          AccountSaveRun run, const DbFailure& lost,
+                                          const QString& transaction, bool webSaved);
 
 // The record's line of each field written, in the order of the change list.
 QString ChangeListOf(const AccountSaveInput& in, const AccountFields& written) {
@@ -198,12 +198,10 @@ Outcome<AccountSaveRun> SaveAccount(const Access& access, const AccountSaveInput
     }
     // The account row's update and the read of what is stored go in one
     // flush: the record's text needs the update's outcome, and it goes with
-    // the rows of the stored values and the commit in the next one.
+    // the rows of the stored values in the next one.
     ado::Batch batch(cn);
     const auto update = UpdateTraderInfo(batch, cn, in.info, run.written, in.loaded);
-    std::optional<ado::Deferred<QString>> transaction;
-    if (web)
-        transaction = TransactionId(batch);
+    const auto transaction = TransactionId(batch);
     const auto stored = ReadStoredAccount(batch, cn, in.user);
     batch.runLeavingRows();
     batch.throwFirstFailure();
@@ -217,41 +215,34 @@ Outcome<AccountSaveRun> SaveAccount(const Access& access, const AccountSaveInput
     if (run.conflicts.contains(AccountField::Email))
         web.reset();
 
-    // A failed record turns the commit into the rollback of everything.
+    // A failed record ends the save: nothing of it is committed.
     std::optional<ado::Queued> audit;
     if (const QString changeList = ChangeListOf(in, run.written); !changeList.isEmpty())
         audit = InsertAudit(batch, cn, access, AuditTraderChange,
                             AccountAuditDetails(in.user, changeList));
-    if (!web) {
-        const ado::Queued committed = batch.commitTrans();
-        batch.run();
-        // What this save wrote is what the window has loaded from now on.
-        run.stored = stored.get();
-        if (audit)
-            audit->recordset();
-        committed.recordset();
-        return Outcome<AccountSaveRun>::Done(std::move(run));
-    }
-
-    // With the web database's e-mail, the trading part does everything but
-    // its commit first, its record included; then the web part commits, and
-    // the trading part last. Only that commit can fail after the web
-    // database holds the e-mail, and what it leaves is recorded then.
+    // The trading part does everything but its commit first, its record
+    // included; then the web database's e-mail commits, and the trading part
+    // last. Only that commit can fail after the web database holds the
+    // e-mail, and what it leaves is recorded then.
     batch.run();
+    // What this save wrote is what the window has loaded from now on.
     run.stored = stored.get();
     if (audit)
         audit->recordset();
-    const QString id = transaction->get();
-    try {
-        web->commit();
-    } catch (const std::exception& error) {
-        trading.rollback();
-        return WithoutEmail(access, in, Why(error));
+    const QString id = transaction.get();
+    if (web) {
+        try {
+            web->commit();
+        } catch (const std::exception& error) {
+            trading.rollback();
+            return WithoutEmail(access, in, Why(error));
+        }
     }
     try {
         trading.commit();
     } catch (const std::exception& error) {
-        return TradingPartLost(access, in, std::move(run), DbFailure::Of(error, cn), id);
+        return TradingCommitLost(access, in, std::move(run), DbFailure::Of(error, cn), id,
+                                 web != nullptr);
     }
     return Outcome<AccountSaveRun>::Done(std::move(run));
 }
@@ -270,23 +261,28 @@ Outcome<AccountSaveRun> WithoutEmail(const Access& access, const AccountSaveInpu
     return Outcome<AccountSaveRun>::Done(std::move(run));
 }
 
-// The trading database's commit failed once the web database held the
-// e-mail. Where the link was lost on the commit's way back, the trading
-// part may stand all the same; where it does not, the e-mail the web
-// database holds is recorded on its own, and nothing else was written.
-Outcome<AccountSaveRun> TradingPartLost(const Access& access, const AccountSaveInput& in,
-                                        AccountSaveRun run, const DbFailure& lost,
-                                        const QString& transaction) {
+// The trading database's commit failed. Where the link was lost on the
+// commit's way back, the save may stand all the same. Where it does not, a
+// save with no web part failed as its commit did; one whose e-mail the web
+// database committed records that e-mail on its own, and nothing else was
+// written.
+Outcome<AccountSaveRun> TradingCommitLost(const Access& access, const AccountSaveInput& in,
+                                          AccountSaveRun run, const DbFailure& lost,
+                                          const QString& transaction, bool webSaved) {
     try {
         ado::Connection cn = access.open(Db::Current);
         if (TransactionCommitted(cn, transaction))
             return Outcome<AccountSaveRun>::Done(std::move(run));
+        if (!webSaved)
+            return Outcome<AccountSaveRun>::Failed(lost);
         run.tradingLost = lost;
         Transaction record(cn);
         InsertAudit(cn, access, AuditTraderChange,
                     AccountAuditDetails(in.user, ChangeListOf(in, {AccountField::Email})));
         record.commit();
     } catch (const std::exception& error) {
+        if (!webSaved)
+            return Outcome<AccountSaveRun>::Failed(lost);
         run.tradingLost = lost;
         run.webRecordFailure = Why(error);
     }

@@ -22,6 +22,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -701,6 +702,33 @@ TEST_F(ExitWithASaveTest, StopCancelsTheSaveAndEnds) {
 
 TEST_F(ExitWithASaveTest, WaitEndsOnceTheSaveHasEnded) {
     exitWithAHeldSave(false);
+}
+
+// The host goes silent (a loopback listener that takes the connections and
+// never answers) as the main window loads: Exit by its key ends the program
+// at once, within the Exit budget, without waiting on the host.
+TEST_F(MainWindowTest, ExitWithASilentHostEndsWithinItsBudget) {
+    qbtest::HoldingProxy silent(db().cluster());
+    TestSession().sProductionDB = TestSession().sReplicationDB = TestSession().sHistoricDB =
+        silent.route(db().connectionString());
+    TestSession().sWebDB = silent.route(web_.connectionString());
+    silent.hold();
+    main_ = qobject_cast<frmMain*>(&forms::Load(TestSession(), QStringLiteral("frmMain")));
+    main_->show();
+    main_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main_));
+    ASSERT_TRUE(silent.waitHolding());
+
+    ASSERT_FALSE(async::Idle()); // the load waits on the silent host
+    QElapsedTimer clock;
+    clock.start();
+    QTest::keyClick(main_, Qt::Key_X, Qt::AltModifier);
+    ASSERT_TRUE(test::WaitUntil([this] { return ends_ > 0; }));
+    EXPECT_LT(clock.elapsed(), 10000);
+    EXPECT_EQ(ends_, 1);
+    EXPECT_FALSE(formLoadedAtEnd_);
+    silent.release();
+    EXPECT_TRUE(qbtest::WaitForOperations());
 }
 
 TEST_F(MainWindowTest, AScreenThatCannotBeUnloadedDoesNotStopTheEnd) {

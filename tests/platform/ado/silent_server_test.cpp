@@ -262,7 +262,7 @@ TEST_F(SilentServer, CancellingAnAsynchronousCommandDoesNotWaitForTheServer) {
     auto running = [&] {
         return watcher
             .execute("select count(*) from pg_stat_activity where query = 'select pg_sleep(60)' "
-                     "and state = 'active'")
+                     "and state = 'active' and datname = current_database()")
             .field(0)
             .toInt();
     };
@@ -372,12 +372,34 @@ TEST_F(SilentServer, ATokenTakenBeforeTheOpenStopsAnOpeningTheServerDoesNotAnswe
     }
 }
 
+// The first command on a database reads the procedure catalogue ahead of
+// itself: a cancel that meets that read (here while it waits on a lock)
+// still ends the command, which would otherwise wait on the same lock.
+TEST_F(SilentServer, ACancelThatMeetsTheCatalogueReadStillEndsTheCommand) {
+    Connection locker = db().ownerConnect();
+    locker.beginTrans();
+    locker.execute("lock table pg_catalog.pg_proc in access exclusive mode");
+    link().setCommandTimeout(0);
+    const CancelToken token = link().cancelToken();
+    qbtest::OnLockWait cancel(db().cluster(), link().backendProcessId(), [&] {
+        token.send();
+        return true;
+    });
+    auto worker = std::async(std::launch::async, [&] {
+        return failure([&] { link().execute("select pg_sleep(60)"); });
+    });
+    cancel.wait();
+    EXPECT_TRUE(cancel.acted());
+    const bool ended = worker.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+    locker.rollbackTrans();
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(worker.get().description(), "Query timeout expired");
+}
+
 // A cancel request to a server that does not answer holds only that
 // server's senders: nine such servers, each asked twice, do not keep the
 // cancel of a command on a tenth from going out.
-// Disabled until found: alone it passes, but run beside the whole suite the
-// tenth's cancel has not ended its command after 20 s.
-TEST_F(SilentServer, DISABLED_NineSilentServersDoNotStopTheCancelOfATenth) {
+TEST_F(SilentServer, NineSilentServersDoNotStopTheCancelOfATenth) {
     std::vector<std::unique_ptr<qbtest::HoldingProxy>> silent;
     std::vector<Connection> links;
     for (int i = 0; i < 9; ++i) {
@@ -398,17 +420,25 @@ TEST_F(SilentServer, DISABLED_NineSilentServersDoNotStopTheCancelOfATenth) {
     const int session = tenth.backendProcessId();
     auto worker = std::async(
         std::launch::async, [&] { return failure([&] { tenth.execute("select pg_sleep(60)"); }); });
-    Connection watcher = db().connect();
-    auto sleeping = [&] {
+    // The command by its text in this database, whichever session runs it.
+    Connection watcher = db().cluster().adminConnect();
+    auto activity = [&](const QString& which) {
         return watcher
-            .execute("select count(*) from pg_stat_activity where pid = ? and state = 'active'",
-                     {session})
+            .execute("select coalesce(string_agg(concat_ws(' ', pid, state, query), '; '), '') "
+                     "from pg_stat_activity where datname = ? and " +
+                         which,
+                     {db().name()})
             .field(0)
-            .toInt();
+            .text();
     };
-    for (int tries = 0; sleeping() == 0 && tries < 400; ++tries)
+    auto sleeping = [&] {
+        return !activity("query = 'select pg_sleep(60)' and state = 'active'").isEmpty();
+    };
+    QElapsedTimer waited;
+    waited.start();
+    while (!sleeping() && waited.elapsed() < 30000)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    ASSERT_EQ(sleeping(), 1);
+    ASSERT_TRUE(sleeping()) << "opened as " << session << ": " << activity("true").toStdString();
     tenth.cancelToken().send();
     ASSERT_EQ(worker.wait_for(std::chrono::seconds(20)), std::future_status::ready);
     // No limit of its own: it ended at the cancel, which the provider reports so.

@@ -74,8 +74,9 @@ struct AccountSaveRun {
 // e-mail in its own, committed between the trading part's last write and
 // its commit. An e-mail the web database did not commit is written nowhere
 // and named in emailFailure; a trading commit that fails after it is told
-// by tradingLost. Refused when a procedure refuses a write: nothing of the
-// section is written.
+// by tradingLost. A trading commit whose link was lost is asked about on a
+// connection of its own: done when it went through. Refused when a procedure refuses a write:
+// nothing of the section is written.
 Outcome<AccountSaveRun> SaveAccount(const Access& access, const AccountSaveInput& in);
 
 } // namespace qb::account

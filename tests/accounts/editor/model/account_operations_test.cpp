@@ -3,9 +3,13 @@
 #include "qb/AccountOperations.h"
 #include "qb/AuditCode.h"
 #include "qb/Dialogs.h"
+#include "qbtest/HoldingProxy.h"
 #include "qbtest/TestDatabase.h"
 
+#include <chrono>
+#include <future>
 #include <gtest/gtest.h>
+#include <thread>
 
 using namespace qb;
 using namespace qb::account;
@@ -234,4 +238,59 @@ TEST_F(AccountOperationsTest, AFailureAtEachWriteRollsTheWholeSaveBack) {
                                      "ALICE had Floating BP Multiple set to 3",
                                      "ALICE, Name = Alice Jones\r\nAccount Type = csh\r\n"
                                      "Allowed platform set to : QB\r\n"}));
+}
+
+// The link of a save with no web part is lost on its commit's way: asked on
+// a connection of its own, the save says truly whether it stands. Its commit
+// went through and only the answer was cut off; or the server ended the
+// session as it committed.
+TEST_F(AccountOperationsTest, ASaveWhoseLinkIsLostAtItsCommitSaysWhetherItStands) {
+    qbtest::HoldingProxy proxy(db().cluster());
+    access.productionDB = proxy.route(db().connectionString());
+    AccountSaveInput in;
+    in.user = "ALICE";
+    in.changes = {AccountField::Name};
+    in.info.trader = "ALICE";
+    in.info.name = "Alice Jones";
+    in.info.firm = "QBTR";
+    in.info.beginningBalance = Currency::parse("250000");
+    in.texts[static_cast<int>(AccountField::Name)] = "Alice Jones";
+    in.loaded = Loaded();
+    auto storedName = [this] {
+        return db().ownerColumn("select Name from tblUser where TraderID = 'ALICE'").value(0);
+    };
+
+    db().failCommits("tblAudit", true);
+    Outcome<AccountSaveRun> run = Attempt([&] { return SaveAccount(access, in); });
+    db().healWrites("tblAudit");
+    EXPECT_TRUE(run.isFailed());
+    EXPECT_EQ(storedName(), "Alice Smith");
+    EXPECT_TRUE(Audits().isEmpty());
+
+    // The commit waits on a lock; once it is let go the answers are held,
+    // and the link is cut when the save has committed.
+    db().exec("create function qb_test_wait() returns trigger language plpgsql as "
+              "$$ begin perform pg_advisory_xact_lock(87); return null; end $$; "
+              "create constraint trigger qb_test_wait after insert on tblAudit "
+              "deferrable initially deferred for each row execute function qb_test_wait()");
+    ado::Connection holder = db().ownerConnect();
+    holder.execute("select pg_advisory_lock(87)");
+    qbtest::OnLockWait letGo(db(), [&] {
+        proxy.hold(qbtest::HoldingProxy::ToClient);
+        holder.execute("select pg_advisory_unlock(87)");
+        return true;
+    });
+    auto saving = std::async(std::launch::async,
+                             [&] { return Attempt([&] { return SaveAccount(access, in); }); });
+    letGo.wait();
+    ASSERT_TRUE(letGo.acted());
+    for (int tries = 0; storedName() != "Alice Jones" && tries < 400; ++tries)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    proxy.cut();
+    proxy.release();
+    run = saving.get();
+    ASSERT_TRUE(run.isDone());
+    EXPECT_TRUE(run.value().written.contains(AccountField::Name));
+    EXPECT_EQ(storedName(), "Alice Jones");
+    EXPECT_EQ(Audits(), (QStringList{"ALICE, Name = Alice Jones\r\n"}));
 }

@@ -692,3 +692,50 @@ TEST_F(AccountTest, ASaveHoldsTheTraderButtonsAndCancelStopsItBeforeItWrites) {
     save();
     EXPECT_EQ(storedText("Name"), "Alice Jones");
 }
+
+// Cancel comes once the save's writes are done and its commit cannot be
+// stopped (it waits on a lock and lets cancels pass): the save stands, and
+// the box says what was saved.
+TEST_F(AccountTest, CancelAfterTheWritesSaysWhatWasSaved) {
+    startMessaging();
+    frmUserMgmt& e = editor();
+    e.show();
+    e.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&e));
+    showAccount("ALICE");
+    retype(account().txtName, "Alice Jones");
+
+    db().exec("create function qb_test_hold() returns trigger language plpgsql as $$ begin "
+              "loop begin perform pg_advisory_xact_lock(87); return null; "
+              "exception when query_canceled then null; end; end loop; end $$; "
+              "create constraint trigger qb_test_hold after insert on tblAudit "
+              "deferrable initially deferred for each row execute function qb_test_hold()");
+    ado::Connection holder = db().ownerConnect();
+    holder.execute("select pg_advisory_lock(87)");
+    dialogs.takeActivation();
+    e.cmdUpdate->setFocus();
+    dialogs.expect("Are you sure you want to save all the changes for ALICE?", vbYes);
+    dialogs.answer(); // what was saved
+    QTest::keyClick(e.cmdUpdate, Qt::Key_Space);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [this] {
+            return count("select count(*) from pg_stat_activity where datname = ? and "
+                         "wait_event_type = 'Lock'",
+                         {db().name()}) > 0;
+        },
+        30000));
+    QPushButton* cancel = e.work().cancelButton();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == cancel; }, 5000));
+    QTest::keyClick(cancel, Qt::Key_Space);
+    holder.execute("select pg_advisory_unlock(87)");
+    ASSERT_TRUE(qbtest::WaitForOperations());
+    dialogs.takeActivation(false);
+
+    EXPECT_EQ(dialogs.pendingAnswers(), 0u);
+    EXPECT_EQ(dialogs.boxes().back().text,
+              "The save for ALICE could not be stopped before it wrote; these fields were "
+              "saved: Name.");
+    EXPECT_EQ(storedText("Name"), "Alice Jones");
+    EXPECT_EQ(audits(AuditTraderChange), (QStringList{"ALICE, Name = Alice Jones\r\n"}));
+    EXPECT_EQ(tag("txtName"), "0");
+}
