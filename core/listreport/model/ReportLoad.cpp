@@ -4,7 +4,6 @@
 #include "qb/Dialogs.h"
 #include "qb/Heap.h"
 #include "qb/ProcedureCall.h"
-#include "qb/ReportList.h"
 #include "qb/SharedLists.h"
 
 #include <QEventLoop>
@@ -16,7 +15,7 @@ namespace qb {
 namespace {
 bool filtersByTrader(const QList<ReportQuery>& queries) {
     return std::any_of(queries.begin(), queries.end(),
-                       [](const ReportQuery& q) { return !q.list->traderField.isEmpty(); });
+                       [](const ReportQuery& q) { return q.list->keepsTradersOnly(); });
 }
 } // namespace
 
