@@ -93,7 +93,10 @@ frmOptionList::frmOptionList(Session& session, QWidget* parent)
     connect(cmdAdd, &QPushButton::clicked, this, &frmOptionList::cmdAdd_Click);
     connect(cmdDelete, &QPushButton::clicked, this, &frmOptionList::cmdDelete_Click);
     connect(cmdExit, &QPushButton::clicked, this, &QWidget::close);
-    connect(&loading_, &BackgroundQuery::finished, this, &frmOptionList::OnLoadEnd);
+    connect(&loading_, &BackgroundQuery::finished, this, [this](async::Ended outcome) {
+        Show(loading_.outcome());
+        OnLoadEnd(outcome);
+    });
 }
 
 bool frmOptionList::HoldsDate() const {

@@ -124,7 +124,10 @@ frmStockPermissions::frmStockPermissions(Session& session, QWidget* parent)
     connect(cmdOption, &QPushButton::clicked, this, &frmStockPermissions::cmdOption_Click);
     connect(cmdSymbolMapping, &QPushButton::clicked, this,
             &frmStockPermissions::cmdSymbolMapping_Click);
-    connect(&loading_, &BackgroundQuery::finished, this, &frmStockPermissions::OnLoadEnd);
+    connect(&loading_, &BackgroundQuery::finished, this, [this] {
+        Show(loading_.outcome());
+        OnLoadEnd();
+    });
 }
 
 void frmStockPermissions::showEvent(QShowEvent* event) {

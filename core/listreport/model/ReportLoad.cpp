@@ -57,6 +57,7 @@ void ReportLoad::start(const ado::Connection& like, QList<ReportQuery> queries) 
     connect(&query_, &BackgroundQuery::finished, this,
             [this, queries, results, like](async::Ended outcome) {
                 if (outcome != async::Ended::Done) {
+                    ShowIfNotDone(query_.outcome());
                     ReleaseAside(std::exchange(*results, {}));
                     end(false);
                 } else if (filtersByTrader(queries))
