@@ -226,9 +226,8 @@ void frmOptionList::cmdDelete_Click() {
         changeControls(),
         [access = Access::Of(session_), symbol] { return RemoveOptionSeries(access, symbol); },
         [this, symbol](const Outcome<Nothing>& removed) {
-            if (ShowIfNotDone(removed))
+            if (Show(removed))
                 return;
-            ShowFailures(removed.failedParts());
             RemoveKnown(symbol);
             MsgBox(QStringLiteral("Symbol has been deleted."), vbOKOnly);
             // The row that shows the deleted series goes, whichever row was

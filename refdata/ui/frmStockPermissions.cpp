@@ -243,9 +243,8 @@ void frmStockPermissions::cmdSave_Click() {
             return SaveListedStock(access, saved, held);
         },
         [this, saved](const Outcome<Nothing>& done) {
-            if (ShowIfNotDone(done))
+            if (Show(done))
                 return;
-            ShowFailures(done.failedParts());
             if (Stock* record = stocks_->Held(saved.Stock))
                 *record = saved;
             else
@@ -269,9 +268,8 @@ void frmStockPermissions::cmdDelete_Click() {
         changeControls(),
         [access = Access::Of(session_), symbol] { return RemoveListedStock(access, symbol); },
         [this, symbol](const Outcome<Nothing>& done) {
-            if (ShowIfNotDone(done))
+            if (Show(done))
                 return;
-            ShowFailures(done.failedParts());
             lstStocks->selectionModel()->clear();
             stocks_->Remove(symbol);
             if (sorted_->rowCount() > 0)

@@ -513,6 +513,14 @@ TEST(OperationsTest, ShowShowsAWholeOutcomeWithItsFailedPartsInTheWindowsOrder) 
     EXPECT_TRUE(steps.isEmpty());
     EXPECT_EQ(script.boxes().size(), 10u);
 
+    // A step of the window's own that ends its steps; one named with a part too.
+    EXPECT_TRUE(
+        Show(load, {[&] { steps << "first"; }, [&](const Load& value) { return value.rows == 0; },
+                    [&] { steps << "never"; }}));
+    EXPECT_TRUE(Show(load, {FailedOr(LoadPart::Names, [] { return false; }), LoadPart::Rights}));
+    EXPECT_EQ(steps, QStringList({"first"}));
+    EXPECT_EQ(script.boxes().size(), 10u);
+
     // A window whose error box differs.
     QString shownBy;
     EXPECT_TRUE(Show(Outcome<Load>::Failed(failure("gone")),

@@ -20,7 +20,7 @@ struct EveryFailedPart {};
 // failure is shown when it failed; a part that ends the window's steps when
 // it failed (`StopAt`); a part whose failure is shown, else a step of the
 // window's own is taken (`FailedOr`); every failed part; or a step of the
-// window's own.
+// window's own (one that returns false ends the window's steps).
 template <class T> class ShowStep {
 public:
     using Part = typename Outcome<T>::Part;
@@ -31,10 +31,10 @@ public:
     ShowStep(EveryFailedPart) : every_(true) {}
     template <class Step>
     requires std::invocable<Step&, const T&> ShowStep(Step step)
-        : step_([step](const T& value) mutable { step(value); }) {}
+        : step_([step](const T& value) mutable { return Goes(step, value); }) {}
     template <class Step>
     requires(std::invocable<Step&> && !std::invocable<Step&, const T&>) ShowStep(Step step)
-        : step_([step](const T&) mutable { step(); }) {}
+        : step_([step](const T&) mutable { return Goes(step); }) {}
 
     // Takes the step; false when the window goes no further.
     bool take(const Outcome<T>& outcome) const {
@@ -42,16 +42,13 @@ public:
             ShowFailures(outcome.failedParts());
             return true;
         }
-        if (!named_) {
-            step_(outcome.value());
-            return true;
-        }
-        const DbFailure* failure = outcome.failedParts().of(part_);
-        if (failure)
+        if (!named_)
+            return step_(outcome.value());
+        if (const DbFailure* failure = outcome.failedParts().of(part_)) {
             ShowDBError(*failure);
-        else if (step_)
-            step_(outcome.value());
-        return !(failure && stops_);
+            return !stops_;
+        }
+        return !step_ || step_(outcome.value());
     }
 
     ShowStep stopping() && {
@@ -64,11 +61,21 @@ public:
     }
 
 private:
+    // A step that returns nothing lets the window go on.
+    template <class Step, class... Value> static bool Goes(Step& step, const Value&... value) {
+        if constexpr (std::is_same_v<std::invoke_result_t<Step&, const Value&...>, bool>)
+            return step(value...);
+        else {
+            step(value...);
+            return true;
+        }
+    }
+
     outcome_detail::Number<Part> part_{};
     bool named_ = false;
     bool stops_ = false;
     bool every_ = false;
-    std::function<void(const T&)> step_;
+    std::function<bool(const T&)> step_;
 };
 
 namespace outcome_detail {
@@ -118,7 +125,7 @@ template <class T> using ShowOrderList = std::initializer_list<std::type_identit
 // at all; of a done outcome, `order`'s steps one after the other, each named
 // part's failure where it stands, or with no order every failed part in the
 // order they happened. True when the window goes no further: the outcome is
-// not done, or a `StopAt` part failed.
+// not done, a `StopAt` part failed, or a step of the window's own returned false.
 template <class T, class ShowFailure>
 requires std::invocable<ShowFailure&, const DbFailure&>
 bool Show(const Outcome<T>& outcome, ShowFailure showFailure, ShowOrderList<T> order = {}) {

@@ -78,7 +78,8 @@ private:
     void Lookup_KeyUp(const Kind& kind, int key);
     void SetCheck(QTreeWidgetItem* item, bool checked);
     void OKButton_Click();
-    void TakeRun(const SettingsCopyEnd& end, const Failures& failed);
+    // True when the run ended other than completed.
+    bool ShowRun(const Outcome<SettingsCopyEnd>& end);
     void SetRunning(bool running);
 
     WindowWork* work_;
