@@ -14,7 +14,7 @@ trap 'exit "$(interrupt_status $?)"' EXIT
 packages=(
   cmake ninja-build g++ pkg-config git
   qt6-base-dev qt6-base-dev-tools libgl-dev
-  libpq-dev postgresql postgresql-contrib openssl
+  libpq-dev libssl-dev postgresql postgresql-contrib openssl
   googletest libgtest-dev libgmock-dev
   poppler-utils xvfb xauth
   ccache lld clang-format

@@ -71,20 +71,37 @@ void Access::logUnreachable(Db which) const {
     LogUnreachableSetting(database, setting, connectionString(which));
 }
 
+namespace {
+
+// An opening a cancel stopped is not logged: the database was not found silent.
+void openLogged(const Access& access, ado::Connection& cn, Db which, bool cancellable) {
+    access.present(cn, which);
+    try {
+        cn.open(access.connectionString(which), QString(), QString());
+    } catch (const std::exception&) {
+        if (!cancellable || !async::detail::CancelRequested())
+            access.logUnreachable(which);
+        throw;
+    }
+}
+
+} // namespace
+
 ado::Connection Access::open(Db which, int connectTimeout) const {
     ado::Connection cn;
     cn.setProvider(QStringLiteral("SQLOLEDB"));
     cn.setConnectionTimeout(connectTimeout);
     async::Track(cn); // a cancel stops the opening too
-    present(cn, which);
-    try {
-        cn.open(connectionString(which), QString(), QString());
-    } catch (const std::exception&) {
-        if (!async::detail::CancelRequested()) {
-            logUnreachable(which);
-        }
-        throw;
-    }
+    openLogged(*this, cn, which, true);
+    return cn;
+}
+
+ado::Connection Access::openApart(Db which, int seconds) const {
+    ado::Connection cn;
+    cn.setProvider(QStringLiteral("SQLOLEDB"));
+    cn.setConnectionTimeout(seconds);
+    cn.setCommandTimeout(seconds);
+    openLogged(*this, cn, which, false);
     return cn;
 }
 

@@ -99,13 +99,15 @@ ado::Deferred<QString> TransactionId(ado::Batch& batch) {
             [](ado::Recordset& rs) { return rs.field(0).text(); }};
 }
 
-bool TransactionCommitted(ado::Connection& cn, const QString& id) {
+std::optional<bool> TransactionCommitted(ado::Connection& cn, const QString& id) {
     // A session killed on its commit may take a moment to end its transaction.
     for (int asked = 0;; ++asked) {
         const QString status =
             cn.execute(QStringLiteral("select pg_xact_status(?::xid8)"), {id}).field(0).text();
-        if (status != QLatin1String("in progress") || asked >= 20)
+        if (status != QLatin1String("in progress"))
             return status == QLatin1String("committed");
+        if (asked >= 20)
+            return std::nullopt;
         QThread::msleep(100);
     }
 }

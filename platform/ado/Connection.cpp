@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <chrono>
 #include <memory>
+#include <mutex>
+#include <openssl/crypto.h>
 #include <poll.h>
 
 namespace ado {
@@ -245,9 +247,20 @@ int connectLimitMs(const std::vector<QByteArray>& keys, const std::vector<QByteA
 }
 
 using Opening = std::unique_ptr<PGconn, decltype(&PQfinish)>;
+
+// libpq sets OpenSSL up at its first encrypted session, and OpenSSL tears
+// itself down at exit by default. A pool's worker that used it can still be
+// ending then (the pool lets it go before its thread-local clean-up runs),
+// and its per-thread state would be lost or freed under it: OpenSSL ends
+// with the process instead.
+void keepTlsLibraryToTheEnd() {
+    static std::once_flag once;
+    std::call_once(once, [] { OPENSSL_init_crypto(OPENSSL_INIT_NO_ATEXIT, nullptr); });
+}
 } // namespace
 
 PGconn* ConnectionImpl::connectNew() {
+    keepTlsLibraryToTheEnd();
     if (!socket)
         socket = std::make_shared<SessionSocket>();
     try {

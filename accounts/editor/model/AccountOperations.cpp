@@ -262,30 +262,35 @@ Outcome<AccountSaveRun> WithoutEmail(const Access& access, const AccountSaveInpu
 }
 
 // The trading database's commit failed. Where the link was lost on the
-// commit's way back, the save may stand all the same. Where it does not, a
-// save with no web part failed as its commit did; one whose e-mail the web
-// database committed records that e-mail on its own, and nothing else was
-// written.
+// commit's way back, the save may stand all the same: that is asked on a
+// connection apart, which a cancel of the save does not stop. A save with no
+// web part that did not commit failed as its commit did; one whose e-mail
+// the web database committed records that e-mail on its own, and nothing
+// else was written. Where the answer cannot be had, the run says so.
 Outcome<AccountSaveRun> TradingCommitLost(const Access& access, const AccountSaveInput& in,
                                           AccountSaveRun run, const DbFailure& lost,
                                           const QString& transaction, bool webSaved) {
+    std::optional<bool> committed;
     try {
-        ado::Connection cn = access.open(Db::Current);
-        if (TransactionCommitted(cn, transaction))
+        ado::Connection cn = access.openApart(Db::Current);
+        committed = TransactionCommitted(cn, transaction);
+        if (committed.value_or(false))
             return Outcome<AccountSaveRun>::Done(std::move(run));
-        if (!webSaved)
-            return Outcome<AccountSaveRun>::Failed(lost);
-        run.tradingLost = lost;
-        Transaction record(cn);
-        InsertAudit(cn, access, AuditTraderChange,
-                    AccountAuditDetails(in.user, ChangeListOf(in, {AccountField::Email})));
-        record.commit();
+        if (webSaved) {
+            Transaction record(cn);
+            InsertAudit(cn, access, AuditTraderChange,
+                        AccountAuditDetails(in.user, ChangeListOf(in, {AccountField::Email})));
+            record.commit();
+        }
     } catch (const std::exception& error) {
-        if (!webSaved)
-            return Outcome<AccountSaveRun>::Failed(lost);
-        run.tradingLost = lost;
-        run.webRecordFailure = Why(error);
+        if (webSaved)
+            run.webRecordFailure = Why(error);
     }
+    if (committed.has_value() && !webSaved)
+        return Outcome<AccountSaveRun>::Failed(lost);
+    run.tradingLost = lost;
+    run.tradingUnknown = !committed.has_value();
+    run.webSaved = webSaved;
     run.written = {};
     run.stored = {};
     return Outcome<AccountSaveRun>::Done(std::move(run));

@@ -880,11 +880,23 @@ void fraAccount::WriteAccountSettings(const SaveStep& step, const AccountFields&
 }
 
 void fraAccount::ShowLostTradingPart(const AccountSaveRun& run) {
+    const QString user = editor().msUser;
     QString text =
-        QStringLiteral("Unable to save new account information: ") + run.tradingLost->description +
-        QStringLiteral("\r\nThe primary email ") + txtPrimaryEmail->text() +
-        QStringLiteral(" was saved for ") + editor().msUser +
-        QStringLiteral(" in the web database; nothing was saved in the current database.");
+        QStringLiteral("Unable to save new account information: ") + run.tradingLost->description;
+    const QString current = run.tradingUnknown
+                                ? QStringLiteral("whether anything was saved in the current "
+                                                 "database could not be learned.")
+                                : QStringLiteral("nothing was saved in the current database.");
+    if (run.webSaved)
+        text += QStringLiteral("\r\nThe primary email ") + txtPrimaryEmail->text() +
+                QStringLiteral(" was saved for ") + user +
+                QStringLiteral(" in the web database; ") + current;
+    else
+        text += QStringLiteral("\r\nWhether anything was saved for ") + user +
+                QStringLiteral(" in the current database could not be learned.");
+    if (run.tradingUnknown)
+        text +=
+            QStringLiteral("\r\nLook up ") + user + QStringLiteral(" again to see what is stored.");
     if (!run.webRecordFailure.isEmpty())
         text += QStringLiteral("\r\nThe audit record of the primary email could not be written") +
                 run.webRecordFailure;

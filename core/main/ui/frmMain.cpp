@@ -346,7 +346,9 @@ bool frmMain::Form_Load() {
                 async::AfterPendingEvents(this, [this, load] { TakeLoad(load); });
             else if (load.isFailed())
                 FailLoad(load.failure());
-        });
+        },
+        // Named, so that Exit asks to wait for it or stop it on a silent host.
+        QStringLiteral("Loading the console"));
     return true;
 }
 

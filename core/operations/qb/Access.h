@@ -30,6 +30,10 @@ struct Access {
     // sessions when one waits; throws the connect failure. A running
     // operation's connections are cancelled when the program stops.
     ado::Connection open(Db which, int connectTimeout = 15) const;
+    // A connection that no cancel of the running operation reaches, its
+    // opening and each command bounded by `seconds`: for what a cancelled
+    // operation must still learn or record (whether its commit went through).
+    ado::Connection openApart(Db which, int seconds = 5) const;
     const QString& connectionString(Db which) const;
     // A closed connection set up to reach one database, for what opens its
     // own connection made like a given one (a background query, a list

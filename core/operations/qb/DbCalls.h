@@ -9,6 +9,7 @@
 #include <QVariantList>
 #include <exception>
 #include <functional>
+#include <optional>
 
 namespace qb {
 
@@ -48,8 +49,9 @@ private:
 // link was lost on the way to its commit.
 ado::Deferred<QString> TransactionId(ado::Batch& batch);
 // Whether that transaction committed, read on a connection of the same
-// database; one the server still ends is waited for a moment.
-bool TransactionCommitted(ado::Connection& cn, const QString& id);
+// database; one the server still ends is waited for a moment. None while it
+// is still open there: it may commit yet.
+std::optional<bool> TransactionCommitted(ado::Connection& cn, const QString& id);
 
 // The box of a web permissions database that could not be opened.
 void ShowWebDBOpenError(int32_t number, const QString& description);

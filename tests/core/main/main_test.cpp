@@ -801,9 +801,10 @@ TEST_F(ExitEndsActingTest, ADeadDatabaseIsLoggedAndTheProgramEnds) {
 }
 
 // The host goes silent (a loopback listener that takes the connections and
-// never answers) as the main window loads: Exit by its key ends the program
-// at once, within the Exit budget, without waiting on the host.
-TEST_F(MainWindowTest, ExitWithASilentHostEndsWithinItsBudget) {
+// never answers) as the main window loads: Exit, by its key, names the load
+// and offers to stop it; Stop ends the load and the program within Exit's
+// 10 s, without a word from the host.
+TEST_F(MainWindowTest, ExitWithASilentHostStopsTheLoadWithinItsBudget) {
     qbtest::HoldingProxy silent(db().cluster());
     TestSession().sProductionDB = TestSession().sReplicationDB = TestSession().sHistoricDB =
         silent.route(db().connectionString());
@@ -815,14 +816,18 @@ TEST_F(MainWindowTest, ExitWithASilentHostEndsWithinItsBudget) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(main_));
     ASSERT_TRUE(silent.waitHolding());
 
-    ASSERT_FALSE(async::Idle()); // the load waits on the silent host
+    ASSERT_EQ(async::Unfinished(), QStringList{"Loading the console"});
+    dialogs.expect("Loading the console is still running: wait for it or stop it?", vbNo);
     QElapsedTimer clock;
     clock.start();
     QTest::keyClick(main_, Qt::Key_X, Qt::AltModifier);
     ASSERT_TRUE(test::WaitUntil([this] { return ends_ > 0; }));
+    EXPECT_EQ(dialogs.boxes().back().captions, (QStringList{"Wait", "Stop", "Cancel"}));
+    EXPECT_TRUE(test::WaitUntil([] { return async::Unfinished().isEmpty(); }, 10000));
     EXPECT_LT(clock.elapsed(), 10000);
     EXPECT_EQ(ends_, 1);
     EXPECT_FALSE(formLoadedAtEnd_);
+    EXPECT_EQ(dialogs.pendingAnswers(), 0u);
     silent.release();
     EXPECT_TRUE(qbtest::WaitForOperations());
 }

@@ -91,6 +91,19 @@ TEST_F(Tls, EncryptedAndVerifiedWhenAsked) {
     EXPECT_TRUE(encrypted(byName));
 }
 
+// The TLS library must not be torn down under a worker that used it and is
+// still ending when the program exits.
+TEST_F(Tls, AWorkerStillEndingAtExitLeavesNothingBehind) {
+    QProcess program;
+    program.start(qbtest::NextToProgram(QB_TLS_LATE_WORKER),
+                  {QStringLiteral("Provider=SQLOLEDB;Data Source=127.0.0.1,%1;Initial "
+                                  "Catalog=postgres;User Id=postgres;Encrypt=yes;sslrootcert=%2")
+                       .arg(port_)
+                       .arg(root())});
+    ASSERT_TRUE(program.waitForFinished(60000));
+    EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
+}
+
 TEST_F(Tls, RefusedWhenTheServerIsNotVerified) {
     for (const QString& items :
          {"Encrypt=yes;sslrootcert=" + other(),

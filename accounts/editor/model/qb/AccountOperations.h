@@ -69,14 +69,21 @@ struct AccountSaveRun {
     // webRecordFailure (": " + why) says it could not be.
     std::optional<DbFailure> tradingLost;
     QString webRecordFailure;
+    // With tradingLost: whether the trading database committed could not be
+    // learned (its link was lost at the commit and it could not be asked);
+    // whether the web database had committed the e-mail.
+    bool tradingUnknown = false;
+    bool webSaved = false;
 };
 // The writes and their record in one transaction; the web database's
 // e-mail in its own, committed between the trading part's last write and
 // its commit. An e-mail the web database did not commit is written nowhere
 // and named in emailFailure; a trading commit that fails after it is told
 // by tradingLost. A trading commit whose link was lost is asked about on a
-// connection of its own: done when it went through. Refused when a procedure refuses a write:
-// nothing of the section is written.
+// connection apart, also when the save was cancelled: done when it went
+// through, tradingLost with tradingUnknown when that cannot be learned.
+// Refused when a procedure refuses a write: nothing of the section is
+// written.
 Outcome<AccountSaveRun> SaveAccount(const Access& access, const AccountSaveInput& in);
 
 } // namespace qb::account

@@ -1,9 +1,11 @@
 #include "AccountFixture.h"
 
+#include "qb/WindowWork.h"
 #include "qb/frmUserMgmt.h"
 #include "qbtest/Operations.h"
 #include "qbtest/TestSession.h"
 
+#include <QApplication>
 #include <QPushButton>
 
 #include <QTest>
@@ -97,4 +99,35 @@ bool AccountTest::aStatementWaitsOnALock() {
                          {db().name()}) > 0;
         },
         30000);
+}
+
+void AccountTest::showActiveEditor() {
+    startMessaging();
+    frmUserMgmt& e = editor();
+    e.show();
+    e.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&e));
+    showAccount("ALICE");
+}
+
+bool AccountTest::updateUntilHeld(int answers) {
+    dialogs.takeActivation();
+    editor().cmdUpdate->setFocus();
+    dialogs.expect("Are you sure you want to save all the changes for ALICE?", vbYes);
+    for (int i = 0; i < answers; ++i)
+        dialogs.answer();
+    QTest::keyClick(editor().cmdUpdate, Qt::Key_Space);
+    return aStatementWaitsOnALock();
+}
+
+bool AccountTest::cancelByKey(const std::function<void()>& afterKey) {
+    QPushButton* cancel = editor().work().cancelButton();
+    if (!QTest::qWaitFor([&] { return QApplication::focusWidget() == cancel; }, 5000))
+        return false;
+    QTest::keyClick(cancel, Qt::Key_Space);
+    if (afterKey)
+        afterKey();
+    const bool ended = qbtest::WaitForOperations();
+    dialogs.takeActivation(false);
+    return ended;
 }

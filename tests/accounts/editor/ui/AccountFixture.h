@@ -5,6 +5,7 @@
 #include "qb/fraAccount.h"
 
 #include <QLineEdit>
+#include <functional>
 #include <memory>
 
 class AccountTest : public SectionsTest {
@@ -27,6 +28,15 @@ protected:
     // Whether a statement of the trading database comes to wait on a lock
     // within 30 s (a save held by a row or lock the test holds).
     bool aStatementWaitsOnALock();
+    // The editor shown and active, with the Account section of ALICE.
+    void showActiveEditor();
+    // Update by its key, the save question answered Yes and the next
+    // `answers` boxes answered (the boxes activate as a window system's
+    // do): true once the save waits on a lock.
+    bool updateUntilHeld(int answers = 0);
+    // Cancel by its key once the focus waits on it, then `afterKey`: true
+    // once the save has ended.
+    bool cancelByKey(const std::function<void()>& afterKey = {});
 
     std::unique_ptr<qbtest::TestDatabase> web;
 };

@@ -2,11 +2,13 @@
 // the firm's maximum, the four updates, the change list and its audit record.
 #include "AccountFixture.h"
 
+#include "qb/Async.h"
 #include "qb/AuditCode.h"
 #include "qb/Marks.h"
 #include "qb/Session.h"
 #include "qb/WindowWork.h"
 #include "qb/frmUserMgmt.h"
+#include "qbtest/HoldingProxy.h"
 #include "qbtest/Operations.h"
 #include "qbtest/TestSession.h"
 
@@ -27,6 +29,15 @@ Session& session() {
     return qbtest::TestSession();
 }
 const char* const kBoxInvalid = "Invalid value";
+
+// The box of a save whose trading part failed at its commit, ending in `ending`.
+void ExpectUpdateFailed(const test::RecordedBox& box, const QString& ending) {
+    EXPECT_EQ(box.title, "Update Failed");
+    EXPECT_EQ(box.icon(), vbCritical);
+    EXPECT_TRUE(box.text.startsWith("Unable to save new account information: "))
+        << box.text.toStdString();
+    EXPECT_TRUE(box.text.endsWith(ending)) << box.text.toStdString();
+}
 } // namespace
 
 TEST_F(AccountTest, NameAndLimitsSaveWithTheirAuditRecord) {
@@ -545,15 +556,10 @@ TEST_F(AccountTest, ATradingCommitLostAfterTheWebPartIsRecordedAndTheNextUpdateF
         db().healWrites("tblAudit");
 
         ASSERT_EQ(dialogs.pendingAnswers(), 0u);
-        const test::RecordedBox& box = dialogs.boxes().back();
-        EXPECT_EQ(box.title, "Update Failed");
-        EXPECT_EQ(box.icon(), vbCritical);
-        EXPECT_TRUE(box.text.startsWith("Unable to save new account information: "))
-            << box.text.toStdString();
-        EXPECT_TRUE(box.text.endsWith("\r\nThe primary email " + email +
-                                      " was saved for ALICE in the web database; nothing was "
-                                      "saved in the current database."))
-            << box.text.toStdString();
+        ExpectUpdateFailed(dialogs.boxes().back(),
+                           "\r\nThe primary email " + email +
+                               " was saved for ALICE in the web database; nothing was saved in "
+                               "the current database.");
         EXPECT_EQ(
             web->connect().execute("select PrimaryEmail from tblOfficeContact").field(0).text(),
             email);
@@ -641,16 +647,31 @@ TEST_F(AccountTest, AHangingCheckReadEndsTheSaveAtThatRead) {
         << audits(AuditTraderChange).join("|").toStdString();
 }
 
+namespace {
+// A save's commit waits on an advisory lock the test holds: a trigger at the
+// commit of its record of a name takes it, and with `passCancels` lets a
+// cancel pass and waits on.
+void HoldCommitsOnALock(const qbtest::TestDatabase& db, bool passCancels = false) {
+    const char* const take = passCancels ? "loop begin perform pg_advisory_xact_lock(87); "
+                                           "return null; exception when query_canceled then "
+                                           "null; end; end loop;"
+                                         : "perform pg_advisory_xact_lock(87); return null;";
+    db.exec(QStringLiteral("create function qb_test_hold() returns trigger language plpgsql as "
+                           "$$ begin %1 end $$; "
+                           "create constraint trigger qb_test_hold after insert on tblAudit "
+                           "deferrable initially deferred for each row "
+                           "when (NEW.auditDetails like '%Name = %') execute function "
+                           "qb_test_hold()")
+                .arg(QLatin1String(take)));
+}
+} // namespace
+
 // A save waits on a locked row: the buttons that act on the trader wait
 // with it and the focus waits on Cancel; Cancel, by its key, stops the
 // save before it writes, and the focus and the buttons come back.
 TEST_F(AccountTest, ASaveHoldsTheTraderButtonsAndCancelStopsItBeforeItWrites) {
-    startMessaging();
+    showActiveEditor();
     frmUserMgmt& e = editor();
-    e.show();
-    e.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&e));
-    showAccount("ALICE");
     retype(account().txtName, "Alice Jones");
 
     ado::Connection holder = db().connect();
@@ -660,19 +681,11 @@ TEST_F(AccountTest, ASaveHoldsTheTraderButtonsAndCancelStopsItBeforeItWrites) {
                                            e.cmdDisableID};
     for (QWidget* button : traderButtons)
         ASSERT_TRUE(button->isEnabled()) << button->objectName().toStdString();
-    dialogs.takeActivation();
-    e.cmdUpdate->setFocus();
-    dialogs.expect("Are you sure you want to save all the changes for ALICE?", vbYes);
-    QTest::keyClick(e.cmdUpdate, Qt::Key_Space);
-    ASSERT_TRUE(aStatementWaitsOnALock());
-    QPushButton* cancel = e.work().cancelButton();
+    ASSERT_TRUE(updateUntilHeld());
     for (QWidget* button : traderButtons)
         EXPECT_FALSE(button->isEnabled()) << button->objectName().toStdString();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == cancel; }, 5000));
-    QTest::keyClick(cancel, Qt::Key_Space);
-    ASSERT_TRUE(qbtest::WaitForOperations());
+    ASSERT_TRUE(cancelByKey());
     holder.rollbackTrans();
-    dialogs.takeActivation(false);
 
     EXPECT_EQ(dialogs.boxes().size(), 1u); // the question only: nothing was written
     EXPECT_EQ(storedText("Name"), "Alice Smith");
@@ -687,43 +700,114 @@ TEST_F(AccountTest, ASaveHoldsTheTraderButtonsAndCancelStopsItBeforeItWrites) {
     EXPECT_EQ(storedText("Name"), "Alice Jones");
 }
 
-// Cancel comes once the save's writes are done and its commit cannot be
-// stopped (it waits on a lock and lets cancels pass): the save stands, and
-// the box says what was saved.
+// What a Cancel that comes once the save's writes are done leaves: the save
+// stands and the box says what was saved. The commit waits on a lock and
+// lets the cancel pass; or it has gone through at the server, its answer
+// still on the way, and then the answer arrives, or the link is lost and the
+// save asks on a connection of its own, which the cancel does not stop.
 TEST_F(AccountTest, CancelAfterTheWritesSaysWhatWasSaved) {
-    startMessaging();
-    frmUserMgmt& e = editor();
-    e.show();
-    e.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&e));
-    showAccount("ALICE");
-    retype(account().txtName, "Alice Jones");
+    const struct {
+        const char* what;
+        const char* name;
+        bool passCancels;
+        bool heldAnswer;
+        bool cut;
+    } cases[] = {
+        {"the commit lets the cancel pass", "Alice Jones", true, false, false},
+        {"the answer held, then let through", "Alice Brown", false, true, false},
+        {"the answer held, then the link lost", "Alice Green", false, true, true},
+    };
+    showActiveEditor();
+    qbtest::HoldingProxy proxy(db().cluster());
+    session().sProductionDB = proxy.route(db().connectionString());
+    QStringList records;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString name = QString::fromLatin1(c.name);
+        db().exec("drop trigger if exists qb_test_hold on tblAudit; "
+                  "drop function if exists qb_test_hold()");
+        HoldCommitsOnALock(db(), c.passCancels);
+        retype(account().txtName, name);
+        ado::Connection holder = db().ownerConnect();
+        holder.execute("select pg_advisory_lock(87)");
+        ASSERT_TRUE(updateUntilHeld(1)); // and what was saved
+        if (c.heldAnswer) {
+            proxy.hold(qbtest::HoldingProxy::ToClient);
+            holder.execute("select pg_advisory_unlock(87)");
+            ASSERT_TRUE(QTest::qWaitFor([&] { return storedText("Name") == name; }, 10000));
+        }
+        ASSERT_TRUE(cancelByKey([&] {
+            if (!c.heldAnswer)
+                holder.execute("select pg_advisory_unlock(87)");
+            if (c.cut)
+                proxy.cut();
+            proxy.release();
+        }));
 
-    db().exec("create function qb_test_hold() returns trigger language plpgsql as $$ begin "
-              "loop begin perform pg_advisory_xact_lock(87); return null; "
-              "exception when query_canceled then null; end; end loop; end $$; "
-              "create constraint trigger qb_test_hold after insert on tblAudit "
-              "deferrable initially deferred for each row execute function qb_test_hold()");
+        EXPECT_EQ(dialogs.pendingAnswers(), 0u);
+        EXPECT_EQ(dialogs.boxes().back().text,
+                  "The save for ALICE could not be stopped before it wrote; these fields were "
+                  "saved: Name.");
+        EXPECT_EQ(storedText("Name"), name);
+        records << "ALICE, Name = " + name + "\r\n";
+        EXPECT_EQ(audits(AuditTraderChange), records);
+        EXPECT_EQ(tag("txtName"), "0");
+    }
+}
+
+// Cancel stops the trading commit once the web database holds the e-mail:
+// the record of the e-mail is still written, on a connection the cancel
+// does not stop, and the box says what was saved where.
+TEST_F(AccountTest, CancelAtTheTradingCommitAfterTheWebPartRecordsTheEmail) {
+    showActiveEditor();
+    retype(account().txtName, "Alice Jones");
+    retype(account().txtPrimaryEmail, "alice.jones@example.com");
+    HoldCommitsOnALock(db());
     ado::Connection holder = db().ownerConnect();
     holder.execute("select pg_advisory_lock(87)");
-    dialogs.takeActivation();
-    e.cmdUpdate->setFocus();
-    dialogs.expect("Are you sure you want to save all the changes for ALICE?", vbYes);
-    dialogs.answer(); // what was saved
-    QTest::keyClick(e.cmdUpdate, Qt::Key_Space);
-    ASSERT_TRUE(aStatementWaitsOnALock());
-    QPushButton* cancel = e.work().cancelButton();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == cancel; }, 5000));
-    QTest::keyClick(cancel, Qt::Key_Space);
+    ASSERT_TRUE(updateUntilHeld(1)); // and what was saved where
+    ASSERT_TRUE(cancelByKey());
     holder.execute("select pg_advisory_unlock(87)");
-    ASSERT_TRUE(qbtest::WaitForOperations());
-    dialogs.takeActivation(false);
 
-    EXPECT_EQ(dialogs.pendingAnswers(), 0u);
-    EXPECT_EQ(dialogs.boxes().back().text,
-              "The save for ALICE could not be stopped before it wrote; these fields were "
-              "saved: Name.");
-    EXPECT_EQ(storedText("Name"), "Alice Jones");
-    EXPECT_EQ(audits(AuditTraderChange), (QStringList{"ALICE, Name = Alice Jones\r\n"}));
-    EXPECT_EQ(tag("txtName"), "0");
+    ASSERT_EQ(dialogs.pendingAnswers(), 0u);
+    ExpectUpdateFailed(dialogs.boxes().back(),
+                       "\r\nThe primary email alice.jones@example.com was saved for "
+                       "ALICE in the web database; nothing was saved in the current "
+                       "database.");
+    EXPECT_EQ(web->connect().execute("select PrimaryEmail from tblOfficeContact").field(0).text(),
+              "alice.jones@example.com");
+    EXPECT_EQ(storedText("Name"), "Alice Smith");
+    EXPECT_EQ(audits(AuditTraderChange),
+              (QStringList{"ALICE, Primary Email = alice.jones@example.com\r\n"}));
+    EXPECT_EQ(tag("txtName"), "1");
+    EXPECT_EQ(tag("txtPrimaryEmail"), "1");
+    EXPECT_TRUE(editor().cmdUpdate->isEnabled());
+}
+
+// Cancel cannot stop the commit (it lets cancels pass) and the runner gives
+// its link up: asked apart, the database still has the transaction open,
+// so the box says that what was saved could not be learned rather than
+// that nothing was.
+TEST_F(AccountTest, ACommitGivenUpWhileStillOpenIsToldAsNotKnown) {
+    showActiveEditor();
+    retype(account().txtName, "Alice Jones");
+    HoldCommitsOnALock(db(), true);
+    ado::Connection holder = db().ownerConnect();
+    holder.execute("select pg_advisory_lock(87)");
+    async::SetAbandonAfter(300);
+    ASSERT_TRUE(updateUntilHeld(1)); // and what is not known
+    const bool ended = cancelByKey();
+    async::SetAbandonAfter(3000);
+    holder.execute("select pg_advisory_unlock(87)");
+    ASSERT_TRUE(ended);
+
+    ASSERT_EQ(dialogs.pendingAnswers(), 0u);
+    ExpectUpdateFailed(dialogs.boxes().back(),
+                       "\r\nWhether anything was saved for ALICE in the current "
+                       "database could not be learned.\r\nLook up ALICE again to "
+                       "see what is stored.");
+    EXPECT_EQ(tag("txtName"), "1");
+    EXPECT_TRUE(editor().cmdUpdate->isEnabled());
+    // Let go, the transaction the link left commits after all.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return storedText("Name") == "Alice Jones"; }, 10000));
 }
