@@ -1,9 +1,10 @@
 # The dependency rule of the layout: app -> subsystems -> core -> scrambler ->
 # platform. Core names no subsystem; a subsystem names core and the platform but
 # no other subsystem; only the program links the main window's library; no two
-# libraries link each other. Checked on the links at configure time
-# (qb_check_links) and on the includes by the test `layout_includes`
-# (cmake/CheckIncludes.cmake), so a broken rule fails the build or the tests.
+# libraries link each other; a model/ library links no widgets, not even through
+# another library. Checked on the links at configure time (qb_check_links) and
+# on the includes by the test `layout_includes` (cmake/CheckIncludes.cmake), so
+# a broken rule fails the build or the tests.
 
 set(QB_LAYOUT_SUBSYSTEMS accounts onboarding admin trading tradeentry reports sessions webperms
     refdata)
@@ -63,9 +64,9 @@ endfunction()
 
 # ---------------------------------------------------------------- links
 
-# The project's targets a target links directly (generator expressions other
-# than $<LINK_ONLY:...> and imported targets left out).
-function(qb_layout_direct_links target out)
+# The targets a target links directly, the imported ones too (generator
+# expressions other than $<LINK_ONLY:...> left out).
+function(qb_layout_all_direct_links target out)
   get_target_property(type ${target} TYPE)
   set(links "")
   if(NOT type STREQUAL "INTERFACE_LIBRARY")
@@ -81,15 +82,24 @@ function(qb_layout_direct_links target out)
   set(result "")
   foreach(link ${links})
     string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" link "${link}")
-    if(link MATCHES "\\$<" OR NOT TARGET ${link})
-      continue()
+    if(NOT link MATCHES "\\$<" AND TARGET ${link})
+      list(APPEND result ${link})
     endif()
+  endforeach()
+  list(REMOVE_DUPLICATES result)
+  set(${out} ${result} PARENT_SCOPE)
+endfunction()
+
+# The project's targets a target links directly (imported targets left out).
+function(qb_layout_direct_links target out)
+  qb_layout_all_direct_links(${target} links)
+  set(result "")
+  foreach(link ${links})
     get_target_property(imported ${link} IMPORTED)
     if(NOT imported)
       list(APPEND result ${link})
     endif()
   endforeach()
-  list(REMOVE_DUPLICATES result)
   set(${out} ${result} PARENT_SCOPE)
 endfunction()
 
@@ -121,6 +131,30 @@ function(qb_layout_find_cycle target path out)
   set(${out} "" PARENT_SCOPE)
 endfunction()
 
+# The path of links from `target` to Qt's widgets (Qt6::Widgets), through
+# every library it links, the imported ones too; empty when there is none.
+function(qb_layout_widgets_path target path out)
+  if(target STREQUAL "Qt6::Widgets")
+    set(${out} "${path};${target}" PARENT_SCOPE)
+    return()
+  endif()
+  get_property(seen GLOBAL PROPERTY QB_LAYOUT_WIDGETS_SEEN)
+  if(target IN_LIST seen)
+    set(${out} "" PARENT_SCOPE)
+    return()
+  endif()
+  set_property(GLOBAL APPEND PROPERTY QB_LAYOUT_WIDGETS_SEEN ${target})
+  qb_layout_all_direct_links(${target} links)
+  foreach(link ${links})
+    qb_layout_widgets_path(${link} "${path};${target}" found)
+    if(found)
+      set(${out} "${found}" PARENT_SCOPE)
+      return()
+    endif()
+  endforeach()
+  set(${out} "" PARENT_SCOPE)
+endfunction()
+
 function(qb_check_links)
   set(QB_LAYOUT_ROOT ${PROJECT_SOURCE_DIR})
   qb_targets_in(${PROJECT_SOURCE_DIR} targets)
@@ -149,6 +183,21 @@ function(qb_check_links)
         list(APPEND problems "${target} (${group}/) links the main window's library ${link}")
       endif()
     endforeach()
+  endforeach()
+  # A widget-free library (a model/ folder's) links no widgets, not even
+  # through another library.
+  foreach(library ${libraries})
+    get_target_property(dir ${library} SOURCE_DIR)
+    if(NOT dir MATCHES "/model$")
+      continue()
+    endif()
+    set_property(GLOBAL PROPERTY QB_LAYOUT_WIDGETS_SEEN "")
+    qb_layout_widgets_path(${library} "" widgets)
+    if(widgets)
+      list(REMOVE_ITEM widgets "")
+      list(JOIN widgets " -> " text)
+      list(APPEND problems "a widget-free library links widgets: ${text}")
+    endif()
   endforeach()
   foreach(library ${libraries})
     qb_layout_find_cycle(${library} "" cycle)

@@ -213,13 +213,12 @@ void frmAdminUser::cmdLoadAccountData_Click() {
         [access = Access::Of(session_), source] { return ReadSourceAdmin(access, source); },
         [this](const Outcome<SourceAdmin>& read) {
             EnableRemoveOffice();
-            if (ShowIfNotDone(read))
-                return;
-            TakeSourceAdmin(read.value(), read.failedParts());
+            Show(read, {[this](const SourceAdmin& source) { TakeSourceAdmin(source); },
+                        EveryFailedPart()});
         });
 }
 
-void frmAdminUser::TakeSourceAdmin(const SourceAdmin& source, const Failures& failed) {
+void frmAdminUser::TakeSourceAdmin(const SourceAdmin& source) {
     chkFirm->setChecked(source.isFirm);
     if (source.privileges)
         ShowAdminPrivileges(*source.privileges);
@@ -227,7 +226,6 @@ void frmAdminUser::TakeSourceAdmin(const SourceAdmin& source, const Failures& fa
         LoadAvailableOffices(*source.offices);
         LoadAdminOffices(*source.offices);
     }
-    ShowFailures(failed);
 }
 
 QStringList frmAdminUser::AssignedCodes() const {

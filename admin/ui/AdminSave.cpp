@@ -34,6 +34,14 @@ QString selectedTexts(const QListWidget* list, const QString& separator) {
     return texts.join(separator);
 }
 
+// The grant's refusal, else that the privileges are saved.
+void ShowGranted(const AdminSaved& saved) {
+    if (saved.grant)
+        if (const std::optional<Refusal> refusal = GrantRefusal(saved.grant->end))
+            return ShowRefusal(*refusal);
+    MsgBox(QStringLiteral("Admin Privileges Saved"), vbInformation);
+}
+
 } // namespace
 
 void frmAdminUser::cmdSave_Click() {
@@ -75,31 +83,27 @@ void frmAdminUser::cmdSave_Click() {
         AdminControls(), [access = Access::Of(session_), save] { return SaveAdmin(access, save); },
         [this, save](const Outcome<AdminSaved>& saved) {
             EnableRemoveOffice();
-            if (ShowIfNotDone(saved))
-                return;
-            TakeSave(save, saved.value(), saved.failedParts());
+            TakeSave(save, saved);
         });
 }
 
-void frmAdminUser::TakeSave(const AdminSave& save, const AdminSaved& saved,
-                            const Failures& failed) {
-    sLoadedAdmin = save.admin.login;
-    if (const DbFailure* failure = failed.of(AdminPart::Audit))
-        ShowDBError(*failure);
+void frmAdminUser::TakeSave(const AdminSave& save, const Outcome<AdminSaved>& saved) {
+    Show(saved,
+         {[&] { sLoadedAdmin = save.admin.login; }, AdminPart::Audit,
+          [&](const AdminSaved& value) { TakeSaved(save, value); }, StopAt(AdminPart::Offices),
+          [&] {
+              if (save.officeCodes)
+                  blOfficesChanged = false;
+          },
+          AdminPart::Grant, [](const AdminSaved& value) { ShowGranted(value); }});
+}
+
+void frmAdminUser::TakeSaved(const AdminSave& save, const AdminSaved& saved) {
     if (saved.added)
         RememberNewAdmin(save.admin);
     if (!saved.oneTimePassword.isEmpty())
         MsgBox(admins::OneTimePasswordText(save.admin.login, saved.oneTimePassword),
                vbOKOnly | vbInformation, admins::kOneTimePasswordTitle);
-    if (const DbFailure* failure = failed.of(AdminPart::Offices))
-        return ShowDBError(*failure);
-    if (save.officeCodes)
-        blOfficesChanged = false;
-    if (const DbFailure* failure = failed.of(AdminPart::Grant))
-        ShowDBError(*failure);
-    if (saved.grant && saved.grant->end != GrantEnd::Granted)
-        return ShowGrantRefusal(saved.grant->end);
-    MsgBox(QStringLiteral("Admin Privileges Saved"), vbInformation);
 }
 
 void frmAdminUser::RememberNewAdmin(const admins::AdminRecord& admin) {

@@ -112,24 +112,23 @@ void frmAccountMgmt::Form_Load() {
     work_->start(
         {grdData}, [access = Access::Of(session_)] { return LoadFirmLimitsWindow(access); },
         [this](const Outcome<FirmLimitsLoad>& load) {
-            if (ShowIfNotDone(load))
-                return;
-            TakeLoad(load.value(), load.failedParts());
+            Show(load,
+                 {FailedOr(FirmPart::Rights,
+                           [this](const FirmLimitsLoad& value) {
+                               CallShowingError([&] { perms_->TakeFormObjects(value.rights); });
+                           }),
+                  [this] { ShowRights(); }, FirmPart::Limits,
+                  [this](const FirmLimitsLoad& value) {
+                      if (value.limits)
+                          PopulateFlexGrid(grdData, *value.limits);
+                  }});
         });
 }
 
-void frmAccountMgmt::TakeLoad(const FirmLimitsLoad& load, const Failures& failed) {
-    if (const DbFailure* failure = failed.of(FirmPart::Rights))
-        ShowDBError(*failure);
-    else
-        CallShowingError([&] { perms_->TakeFormObjects(load.rights); });
+void frmAccountMgmt::ShowRights() {
     canEdit_ = perms_->isAllowed(QStringLiteral("btnOk"));
     lblNotice->setVisible(canEdit_);
     btnKillSwitch->setEnabled(perms_->isAllowed(QStringLiteral("btnKillSwitch")));
-    if (const DbFailure* failure = failed.of(FirmPart::Limits))
-        ShowDBError(*failure);
-    if (load.limits)
-        PopulateFlexGrid(grdData, *load.limits);
 }
 
 bool frmAccountMgmt::PopulateFlexGrid(QWidget* grid, const ado::Rows& rows) {
@@ -256,11 +255,10 @@ void frmAccountMgmt::btnOk_Click() {
         {grdData, btnOk, btnCancel},
         [access = Access::Of(session_), rows] { return SaveFirmLimitRows(access, rows); },
         [this](const Outcome<int>& saved) {
-            if (ShowIfNotDone(saved))
-                return;
             // The audit records' failures, then the row not stored: the
             // window then stays open with every edit.
-            ShowFailures(saved.failedParts());
+            if (Show(saved))
+                return;
             if (!saved.failedParts().has(FirmPart::Store))
                 close();
         });

@@ -256,15 +256,13 @@ void frmAdminUser::Form_Load() {
          cmdDelete},
         [access = Access::Of(session_)] { return LoadAdminWindow(access); },
         [this](const Outcome<AdminWindowLoad>& load) {
-            if (ShowIfNotDone(load))
-                return;
-            TakeLoad(load.value(), load.failedParts());
+            Show(load,
+                 {AdminPart::PrivilegeNames,
+                  [this](const AdminWindowLoad& value) { TakeLoad(value); }, AdminPart::Reads});
         });
 }
 
-void frmAdminUser::TakeLoad(const AdminWindowLoad& load, const Failures& failed) {
-    if (const DbFailure* failure = failed.of(AdminPart::PrivilegeNames))
-        ShowDBError(*failure);
+void frmAdminUser::TakeLoad(const AdminWindowLoad& load) {
     lstPrivilege->addItems(load.privileges);
     lstFrontEnds->addItems(load.frontEnds);
     for (const AdminUser& admin : load.admins) {
@@ -272,8 +270,6 @@ void frmAdminUser::TakeLoad(const AdminWindowLoad& load, const Failures& failed)
         if (admin.UserType == admins::UserAdmin)
             new QTreeWidgetItem(lstAdmins, {Trim(admin.user)});
     }
-    if (const DbFailure* failure = failed.of(AdminPart::Reads))
-        ShowDBError(*failure);
 }
 
 // ------------------------------------------------------------ list and search
@@ -365,16 +361,17 @@ void frmAdminUser::LoadAdminDetails(const QString& login, bool fromList, const Q
         },
         [this, login, fromList](const Outcome<AdminShown>& shown) {
             EnableRemoveOffice();
-            if (ShowIfNotDone(shown)) {
+            const bool anyFailed = !shown.failedParts().empty();
+            if (Show(shown, {[&](const AdminShown& value) {
+                                 ShowAdmin(login, fromList, value, anyFailed);
+                             },
+                             EveryFailedPart()}))
                 blOfficesChanged = false;
-                return;
-            }
-            ShowAdmin(login, fromList, shown.value(), shown.failedParts());
         });
 }
 
 void frmAdminUser::ShowAdmin(const QString& login, bool fromList, const AdminShown& shown,
-                             const Failures& failed) {
+                             bool anyFailed) {
     if (const std::optional<AdminDetails>& details = shown.details) {
         txtName->setText(details->name);
         iLoadedUserType = details->userType;
@@ -388,7 +385,7 @@ void frmAdminUser::ShowAdmin(const QString& login, bool fromList, const AdminSho
             lstFrontEnds->item(i)->setSelected(
                 details->frontEnds.contains(lstFrontEnds->item(i)->text()));
         sLoadedAdmin = login;
-    } else if (failed.empty()) {
+    } else if (!anyFailed) {
         // A new administrator starts from the one shown before him.
         sLoadedAdmin.clear();
     }
@@ -405,7 +402,6 @@ void frmAdminUser::ShowAdmin(const QString& login, bool fromList, const AdminSho
     }
     EnableRemoveOffice();
     blOfficesChanged = false;
-    ShowFailures(failed);
 }
 
 std::optional<int16_t> frmAdminUser::ChosenType() const {
@@ -432,14 +428,12 @@ void frmAdminUser::cmdDelete_Click() {
         [access = Access::Of(session_), login] { return DeleteAdmin(access, login); },
         [this, login](const Outcome<>& deleted) {
             EnableRemoveOffice();
-            if (ShowIfNotDone(deleted))
-                return;
-            TakeDelete(login, deleted.failedParts());
+            // The audit record's failure: the administrator is deleted.
+            Show(deleted, {EveryFailedPart(), [this, login] { TakeDelete(login); }});
         });
 }
 
-void frmAdminUser::TakeDelete(const QString& login, const Failures& failed) {
-    ShowFailures(failed); // the audit record's
+void frmAdminUser::TakeDelete(const QString& login) {
     for (qsizetype i = 0; i < colAdmins.size(); ++i) {
         if (Trim(colAdmins[i].user) == login) {
             colAdmins.removeAt(i);

@@ -125,8 +125,10 @@ frmAudit::frmAudit(Session& session, QWidget* parent)
         lblStatus->setText(QStringLiteral("Reading: ") + count(received) +
                            QStringLiteral(" records"));
     });
-    connect(&detailsLoad_, &BackgroundQuery::finished, this,
-            [this](async::Ended outcome) { DetailsEnded(outcome); });
+    connect(&detailsLoad_, &BackgroundQuery::finished, this, [this](async::Ended outcome) {
+        Show(detailsLoad_.outcome());
+        DetailsEnded(outcome);
+    });
     Form_Load();
 }
 

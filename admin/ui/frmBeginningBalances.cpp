@@ -151,10 +151,9 @@ void frmBeginningBalances::CheckLines() {
 void frmBeginningBalances::TakeUpdate(const QStringList& lines, const Outcome<>& end) {
     if (end.isCancelled())
         return; // stopped at Exit
-    if (ShowIfNotDone(end))
+    if (Show(end))
         return cmdCancel_Click(); // the limits refused
     if (!end.failedParts().empty()) {
-        ShowFailures(end.failedParts());
         // A failed update leaves the dialog open; a failed check closes it.
         if (end.failedParts().has(MassBuyingPowerStep::CheckingLimits))
             cmdCancel_Click();

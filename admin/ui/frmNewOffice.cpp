@@ -65,9 +65,9 @@ void frmNewOffice::cmdOK_Click() {
             return AddNewOffice(access, code, name, brSeq);
         },
         [this](const Outcome<>& added) {
-            if (ShowIfNotDone(added))
+            // The audit record's failure: the office stays added.
+            if (Show(added))
                 return;
-            ShowFailures(added.failedParts()); // the audit record's: the office stays added
             MsgBox(QStringLiteral("Office added.  You will need to log off and on to pick it up "
                                   "in the program."),
                    vbOKOnly, QStringLiteral("OK"));

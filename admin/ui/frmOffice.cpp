@@ -95,6 +95,7 @@ frmOffice::frmOffice(Session& session, QWidget* parent)
     connect(cmdNewOffice, &QPushButton::clicked, this, [this] { cmdNewOffice_Click(); });
     connect(cmdClose, &QPushButton::clicked, this, &QWidget::hide);
     connect(&usersLoad_, &BackgroundQuery::finished, this, [this](async::Ended end) {
+        Show(usersLoad_.outcome());
         cmdCopy->setEnabled(end == async::Ended::Done && users_->receivedCount() > 0);
     });
     Form_Load();

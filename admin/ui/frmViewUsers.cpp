@@ -65,7 +65,10 @@ frmViewUsers::frmViewUsers(Session& session, QWidget* parent)
     });
     connect(users_, &QAbstractItemModel::modelReset, this,
             [this] { SpreadFlexGridColumns(grdUsers, kUsersGridTwips); });
-    connect(&usersLoad_, &BackgroundQuery::finished, this, [this] { cmdExport->setEnabled(true); });
+    connect(&usersLoad_, &BackgroundQuery::finished, this, [this] {
+        Show(usersLoad_.outcome());
+        cmdExport->setEnabled(true);
+    });
     connect(cmdExport, &QPushButton::clicked, this, [this] { cmdExport_Click(); });
     connect(cmdClose, &QPushButton::clicked, this, &QWidget::close);
     Form_Load();

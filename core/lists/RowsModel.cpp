@@ -1,7 +1,7 @@
 #include "qb/RowsModel.h"
 
 #include "qb/Heap.h"
-#include "qb/ListExport.h"
+#include "qb/ListText.h"
 
 #include <memory>
 #include <utility>

@@ -44,24 +44,24 @@ void ServerMessaging::TellServers(const QString& updateText, const QString& admi
     SendToConfig(adminText, context, std::move(ready));
 }
 
-void ShowAuditFailures(const Outcome<Nothing>& written) {
-    if (!ShowIfNotDone(written))
-        ShowFailures(written.failedParts());
-}
-
-void StartAuditWrite(const Access& access, const QList<AuditEntry>& entries) {
+void StartAuditWrite(const Access& access, const QList<AuditEntry>& entries, AuditWritten written) {
     async::Run(
         QCoreApplication::instance(),
-        [access, entries] { return WriteAuditEntries(access, entries); }, ShowAuditFailures);
+        [access, entries] { return WriteAuditEntries(access, entries); },
+        [written = std::move(written)](const Outcome<Nothing>& outcome) {
+            if (written)
+                written(outcome);
+        });
 }
 
-ConfigServerLink::Wiring ConsoleLinkWiring(Session& session, std::shared_ptr<HeldLinkAudits> held) {
+ConfigServerLink::Wiring ConsoleLinkWiring(Session& session, std::shared_ptr<HeldLinkAudits> held,
+                                           AuditWritten written) {
     return {.writeAudit =
-                [&session, held](int32_t code, const QString& details) {
+                [&session, held, written](int32_t code, const QString& details) {
                     if (held && held->open)
                         held->entries.append({code, details});
                     else
-                        StartAuditWrite(Access::Of(session), {{code, details}});
+                        StartAuditWrite(Access::Of(session), {{code, details}}, written);
                 },
             .localIP = [&session] { return session.sLocalIP; },
             .auditExemptHosts = ConfigAuditExemptHostsSetting()};

@@ -2,21 +2,18 @@
 
 #include "qb/Async.h"
 
-#include "qb/DbCalls.h"
 #include "qb/Dialogs.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QPointer>
-#include <QTimer>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <deque>
 #include <exception>
 #include <mutex>
+#include <optional>
 #include <sched.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
@@ -69,18 +66,17 @@ void DropAside(ado::Connection connection) {
 
 } // namespace
 
+// Touched on this object's thread only, but `used`, where the worker leaves
+// its connection as it ends (a load given up may end after its outcome).
 struct BackgroundQuery::Shared {
-    std::atomic<bool> stop{false}; // cancelled here: batches still arriving are not shown
-    std::mutex lock;
-    // Batches the worker has read and this thread has not taken yet, then
-    // the end; one drain at a time is posted to this thread.
+    bool stop = false; // cancelled here: batches still arriving are not shown
+    // Batches reported and not taken yet, then the outcome; one drain at a
+    // time is posted.
     std::deque<ado::Rows> pending;
-    bool ended = false;
-    async::Ended end = async::Ended::Done;
-    std::optional<RuntimeError> error;
-    ado::Connection used; // the worker's connection, once it has left it
+    std::optional<Outcome<>> outcome;
     bool drainPosted = false;
-    std::function<void()> postDrain; // made on this object's thread
+    std::mutex lock;
+    ado::Connection used;
 };
 
 BackgroundQuery::BackgroundQuery(QObject* parent) : QObject(parent) {}
@@ -127,67 +123,62 @@ void BackgroundQuery::run(ado::Connection connection, Job job, Receiver receiver
         SetMousePointer(vbArrowHourglass);
     auto shared = std::make_shared<Shared>();
     shared_ = shared;
-    QObject* receiverObject = async::detail::ReceiverFor(this);
-    // Weak: what it holds would otherwise hold itself and never be freed.
-    shared->postDrain = [receiverObject, self = QPointer<BackgroundQuery>(this),
-                         weak = std::weak_ptr<Shared>(shared)] {
-        const std::shared_ptr<Shared> held = weak.lock();
-        if (!held)
-            return;
-        async::detail::Post(receiverObject, [self, held] {
-            if (self)
-                self->drain(held);
-        });
-    };
+    // Each batch as the runner reports it; false once the load was asked to stop.
+    auto report = async::Reporter<ado::Rows>(
+        this, [this, shared](const ado::Rows& batch) { take(shared, batch); });
     handle_ = async::RunBeside(
         this,
-        [shared, previous, twin = connection, job = std::move(job),
+        [shared, previous, twin = connection, job = std::move(job), report = std::move(report),
          nice = niceBelowTheWindow()]() mutable {
             yieldToTheWindow(nice);
             while (previous.running())
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            async::Ended end = async::Ended::Done;
-            std::optional<RuntimeError> error;
+            Outcome<> outcome = Outcome<>::Done();
             try {
                 async::Track(twin);
                 if (!twin.isOpen())
                     twin.open();
-                if (async::detail::CancelRequested())
-                    end = async::Ended::Cancelled;
-                else if (!job(twin, [&](const ado::Rows& batch) {
-                             if (async::detail::CancelRequested())
-                                 return false;
-                             hand(shared, [&] { shared->pending.push_back(batch); });
-                             return true;
-                         }))
-                    end = async::Ended::Cancelled;
+                if (async::detail::CancelRequested() || !job(twin, report))
+                    outcome = Outcome<>::Cancelled();
             } catch (const std::exception& e) {
-                end = async::detail::CancelRequested() ? async::Ended::Cancelled
-                                                       : async::Ended::Failed;
-                error = AsRuntimeError(e);
+                outcome = async::detail::CancelRequested()
+                              ? Outcome<>::Cancelled()
+                              : Outcome<>::Failed(DbFailure::Of(e, twin));
             } catch (...) {
-                end = async::Ended::Failed;
-                error = RuntimeError(51, QStringLiteral("Internal error"));
+                outcome = Outcome<>::Failed(UnexpectedFailure());
             }
-            hand(shared, [&] {
-                shared->ended = true;
-                shared->end = end;
-                shared->error = error;
-                shared->used = twin;
-            });
-            return qb::Outcome<>::Done();
+            std::lock_guard<std::mutex> guard(shared->lock);
+            shared->used = twin;
+            return outcome;
         },
-        [](qb::Outcome<>) {});
+        [this, shared](Outcome<> outcome) {
+            if (shared != shared_)
+                return;
+            shared->outcome = std::move(outcome);
+            drain(shared);
+        });
 }
 
-void BackgroundQuery::hand(const std::shared_ptr<Shared>& shared,
-                           const std::function<void()>& change) {
-    std::lock_guard<std::mutex> guard(shared->lock);
-    change();
-    if (!shared->drainPosted) {
-        shared->drainPosted = true;
-        shared->postDrain();
-    }
+void BackgroundQuery::take(const std::shared_ptr<Shared>& shared, const ado::Rows& batch) {
+    if (shared != shared_)
+        return;
+    shared->pending.push_back(batch);
+    postDrain(shared);
+}
+
+void BackgroundQuery::postDrain(const std::shared_ptr<Shared>& shared) {
+    if (shared->drainPosted)
+        return;
+    shared->drainPosted = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this, weak = std::weak_ptr<Shared>(shared)] {
+            if (const std::shared_ptr<Shared> held = weak.lock()) {
+                held->drainPosted = false;
+                drain(held);
+            }
+        },
+        Qt::QueuedConnection);
 }
 
 // Takes the batches that have arrived, for a limited time at once, so that
@@ -197,31 +188,25 @@ void BackgroundQuery::drain(const std::shared_ptr<Shared>& shared) {
     constexpr qint64 kSliceNs = 40 * 1000 * 1000;
     QElapsedTimer slice;
     slice.start();
-    while (shared == shared_) {
-        ado::Rows batch;
-        {
-            std::lock_guard<std::mutex> guard(shared->lock);
-            if (shared->pending.empty()) {
-                shared->drainPosted = false;
-                if (!shared->ended)
-                    return;
-                shared->ended = false; // the end is taken once
-                break;
-            }
-            if (slice.nsecsElapsed() > kSliceNs) {
-                shared->postDrain();
-                return;
-            }
-            batch = std::move(shared->pending.front());
-            shared->pending.pop_front();
+    while (shared == shared_ && !shared->pending.empty()) {
+        if (slice.nsecsElapsed() > kSliceNs) {
+            postDrain(shared);
+            return;
         }
+        const ado::Rows batch = std::move(shared->pending.front());
+        shared->pending.pop_front();
         onBatch(batch);
     }
-    if (shared != shared_)
-        return;
-    ado::Connection used = std::exchange(shared->used, ado::Connection());
-    const bool cut = shared->end != async::Ended::Done || shared->stop;
-    onEnd(shared->end, shared->error, used);
+    if (shared != shared_ || !shared->outcome || ended_ != async::Ended::NotYet)
+        return; // the end is taken once, after the last batch
+    ado::Connection used;
+    {
+        std::lock_guard<std::mutex> guard(shared->lock);
+        used = std::exchange(shared->used, ado::Connection());
+    }
+    Outcome<> outcome = std::move(*shared->outcome);
+    const bool cut = !outcome.isDone() || shared->stop;
+    onEnd(std::move(outcome));
     if (cut)
         DropAside(std::move(used));
 }
@@ -242,20 +227,16 @@ void BackgroundQuery::onBatch(const ado::Rows& batch) {
     emit progress(received_);
 }
 
-void BackgroundQuery::onEnd(async::Ended end, const std::optional<RuntimeError>& error,
-                            const ado::Connection& used) {
-    if (end == async::Ended::Done && shared_->stop)
-        end = async::Ended::Cancelled;
+void BackgroundQuery::onEnd(Outcome<> outcome) {
+    if (outcome.isDone() && shared_->stop)
+        outcome = Outcome<>::Cancelled();
+    const async::Ended end = async::detail::EndOf(outcome);
     if (end != async::Ended::Done)
         DropAside(std::exchange(kept_, ado::Connection()));
+    outcome_ = std::move(outcome);
     ended_ = end;
     if (MousePointer() == vbArrowHourglass)
         SetMousePointer(vbDefault);
-    if (end == async::Ended::Failed && error) {
-        if (reportFailures_)
-            ShowDBError(*error, used);
-        emit failed(error->number(), error->description());
-    }
     emit finished(end);
 }
 

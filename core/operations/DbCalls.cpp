@@ -43,15 +43,6 @@ void ShowDBError(const DbFailure& failure) {
     MsgBox(text, vbOKOnly);
 }
 
-void ShowFailures(const Failures& failures) {
-    for (const Failures::Entry& entry : failures)
-        ShowDBError(entry.failure);
-}
-
-void ShowRefusal(const Refusal& refusal) {
-    MsgBox(refusal.text, refusal.style, refusal.title);
-}
-
 void ShowDBError(const std::exception& error) {
     ShowDBError(DbFailure::Of(error));
 }

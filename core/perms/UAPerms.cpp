@@ -113,29 +113,27 @@ Outcome<PermissionGrant> GrantPrivileges(const Access& access, const QString& lo
     return Outcome<PermissionGrant>::Done(grant);
 }
 
-void ShowGrantRefusal(GrantEnd end) {
+std::optional<Refusal> GrantRefusal(GrantEnd end) {
     switch (end) {
     case GrantEnd::Granted:
-        return;
+        return std::nullopt;
     case GrantEnd::NoTransaction:
-        MsgBox(QStringLiteral("Cannot start transaction to change permissions"),
-               vbCritical | vbOKOnly, kPermissionError);
-        return;
+        return Refusal(QStringLiteral("Cannot start transaction to change permissions"),
+                       vbCritical | vbOKOnly, kPermissionError);
     case GrantEnd::NotRemoved:
-        MsgBox(QStringLiteral("Cannot drop all the object for the user. Nothing will be updated"),
-               vbCritical | vbOKOnly, kPermissionError);
-        return;
+        return Refusal(
+            QStringLiteral("Cannot drop all the object for the user. Nothing will be updated"),
+            vbCritical | vbOKOnly, kPermissionError);
     case GrantEnd::NotGranted:
-        MsgBox(QStringLiteral(
-                   "Unable to grant the permission requested. Press OK to roll back all changes"),
-               vbOKOnly, kPermissionError);
-        return;
+        return Refusal(QStringLiteral("Unable to grant the permission requested. Press OK to "
+                                      "roll back all changes"),
+                       vbOKOnly, kPermissionError);
     case GrantEnd::NotCommitted:
-        MsgBox(
+        return Refusal(
             QStringLiteral("Unable to commit the transaction. Press OK to roll back all changes"),
             vbOKOnly, kPermissionError);
-        return;
     }
+    return std::nullopt;
 }
 
 void UAPerms::AddStaticPermission(const QString& ControlName, bool flag) {

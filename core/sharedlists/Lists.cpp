@@ -360,17 +360,18 @@ void StartLoadingTraderList(Session& session, const ado::Connection& connection,
     read->connection = connection;
     read->admin = session.sAdminUser;
     auto query = std::make_unique<BackgroundQuery>();
-    query->setReportFailures(false); // reported with the list's own texts
-    // A connection that could not be opened (the read itself keeps its failures).
-    QObject::connect(query.get(), &BackgroundQuery::failed, query.get(),
-                     [read](int32_t number, const QString& description) {
-                         if (read->failure)
-                             return;
-                         read->ln = 1;
-                         read->failure = std::make_exception_ptr(RuntimeError(number, description));
-                     });
+    // A connection that could not be opened is reported with the list's own
+    // texts (the read itself keeps its failures).
     QObject::connect(query.get(), &BackgroundQuery::finished, query.get(),
-                     [&pending] { takePendingTraderList(pending); });
+                     [&pending, read, query = query.get()] {
+                         const Outcome<>& outcome = query->outcome();
+                         if (outcome.isFailed() && !read->failure) {
+                             read->ln = 1;
+                             read->failure = std::make_exception_ptr(RuntimeError(
+                                 outcome.failure().number, outcome.failure().description));
+                         }
+                         takePendingTraderList(pending);
+                     });
     query->startOn(
         connection,
         [read](ado::Connection& own, const std::function<bool(const ado::Rows&)>&) {

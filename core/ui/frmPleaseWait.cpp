@@ -1,6 +1,7 @@
 #include "qb/frmPleaseWait.h"
 
 #include "qb/Dialogs.h"
+#include "qb/ShowOutcome.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -31,10 +32,16 @@ void frmPleaseWait::CentreOnScreen() {
         move(screen->availableGeometry().center() - rect().center());
 }
 
-void frmPleaseWait::showRunError(int32_t number, const QString& description) {
-    MsgBox(QStringLiteral("GetTickets class\r\nError : ") + QString::number(number) +
-               QStringLiteral("\r\nDescr : ") + description,
-           vbOKOnly);
+void frmPleaseWait::showOutcome(const Outcome<>& outcome) {
+    if (!ClassErrorBox) {
+        Show(outcome);
+        return;
+    }
+    Show(outcome, [](const DbFailure& failure) {
+        MsgBox(QStringLiteral("GetTickets class\r\nError : ") + QString::number(failure.number) +
+                   QStringLiteral("\r\nDescr : ") + failure.description,
+               vbOKOnly);
+    });
 }
 
 QueryWait frmPleaseWait::Waiter() {
@@ -56,17 +63,12 @@ void frmPleaseWait::ExecuteQuery(const std::function<void()>& start, Ended ended
     CentreOnScreen();
     show();
     CommandCanceled = false;
-    QMetaObject::Connection failure;
-    if (ClassErrorBox) {
-        Query->setReportFailures(false);
-        failure = connect(Query, &BackgroundQuery::failed, this, &frmPleaseWait::showRunError);
-    }
     // Told from the events once the query has wholly ended: the caller may
     // then let the query go.
     connect(
         Query, &BackgroundQuery::finished, this,
-        [this, failure, ended = std::move(ended)](async::Ended outcome) {
-            disconnect(failure);
+        [this, query = Query, ended = std::move(ended)](async::Ended outcome) {
+            showOutcome(query->outcome());
             QMetaObject::invokeMethod(
                 this, [ended, outcome] { ended(outcome); }, Qt::QueuedConnection);
         },

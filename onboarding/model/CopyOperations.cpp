@@ -18,7 +18,7 @@ public:
                     const std::function<void(const QString&)>& log, ado::Connection& cn)
         : c_(choices), log_(log), cn_(cn) {}
 
-    bool run(Failures& failed) {
+    bool run(Outcome<SettingsCopyEnd>::Failures& failed) {
         const QString& source = c_.sourceTrader;
         for (const QString& target : c_.rateTargets) {
             step(QStringLiteral("Copying comm rates to  "), target);
@@ -83,7 +83,7 @@ Outcome<SettingsCopyEnd> RunSettingsCopy(const Access& access, const SettingsCop
                                          const std::function<void(const QString&)>& log) {
     ado::Connection cn = access.open(Db::Current);
     SettingsCopyEnd end;
-    Failures failed;
+    Outcome<SettingsCopyEnd>::Failures failed;
     SettingsCopyRun run(choices, log, cn);
     end.completed = run.run(failed);
     if (end.completed && !run.summary().isEmpty()) {

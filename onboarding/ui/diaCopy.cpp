@@ -313,24 +313,27 @@ void diaCopy::OKButton_Click() {
             return RunSettingsCopy(access, choices, log);
         },
         [this](const Outcome<SettingsCopyEnd>& end) {
-            if (!ShowIfNotDone(end))
-                TakeRun(end.value(), end.failedParts());
-            else if (!end.isCancelled())
+            if (ShowRun(end) && !end.isDone() && !end.isCancelled())
                 EndRunFailed(txtActivityLog);
             SetRunning(false);
         });
 }
 
-void diaCopy::TakeRun(const SettingsCopyEnd& end, const Failures& failed) {
-    if (const DbFailure* archive = failed.of(SettingsCopyPart::Archive)) {
-        ShowDBError(*archive);
-        EndStep(txtActivityLog, false);
-    }
-    if (!end.completed)
-        return EndRunFailed(txtActivityLog);
-    if (const DbFailure* audit = failed.of(SettingsCopyPart::Audit))
-        ShowDBError(*audit);
-    EndRunCompleted(txtActivityLog);
+// A failed archive step ends in the log after its box; a run that did not
+// complete ends there.
+bool diaCopy::ShowRun(const Outcome<SettingsCopyEnd>& end) {
+    QPlainTextEdit* log = txtActivityLog;
+    return Show(end, {SettingsCopyPart::Archive,
+                      [&] {
+                          if (end.failedParts().has(SettingsCopyPart::Archive))
+                              EndStep(log, false);
+                      },
+                      [log](const SettingsCopyEnd& run) {
+                          if (!run.completed)
+                              EndRunFailed(log);
+                          return run.completed;
+                      },
+                      SettingsCopyPart::Audit, [log] { EndRunCompleted(log); }});
 }
 
 } // namespace qb

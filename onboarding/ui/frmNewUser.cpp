@@ -147,11 +147,9 @@ void frmNewUser::LoadUsers() {
     work_->start(
         {cmdSubmit}, [access = Access::Of(session_)] { return ReadKnownUsers(access); },
         [this](const Outcome<QStringList>& known) {
-            if (ShowIfNotDone(known))
-                return;
-            TakeUsers(known.value());
             // The known users stay as far as they were read.
-            ShowFailures(known.failedParts());
+            Show(known,
+                 {[this](const QStringList& users) { TakeUsers(users); }, EveryFailedPart()});
         });
 }
 
@@ -234,12 +232,12 @@ void frmNewUser::Create(WizardForm form, const QString& id) {
             return CreateWizardTrader(access, form);
         },
         [this, id](const Outcome<>& created) {
-            if (ShowIfNotDone(created)) {
-                if (created.isFailed()) // told as a creation that did not go through
+            // A failure is told as a creation that did not go through too.
+            if (Show(created, [&id](const DbFailure& failure) {
+                    ShowDBError(failure);
                     ShowRefusal(WizardNotCreated(id));
+                }))
                 return;
-            }
-            ShowFailures(created.failedParts());
             users->Add(id, id);
             StartLoadingTraderList(session_);
             work_->afterTraderList(session_, {cmdSubmit}, [id] {

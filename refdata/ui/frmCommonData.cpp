@@ -96,10 +96,13 @@ void frmCommonData::Form_Load() {
         [this](const Outcome<CommonDataLoad>& load) {
             if (!perms_)
                 return; // closed while it loaded
-            if (ShowIfNotDone(load))
-                return;
-            LoadData(load.value().pairs);
-            TakeRights(load);
+            Show(load,
+                 {[this](const CommonDataLoad& read) { LoadData(read.pairs); },
+                  FailedOr(ConfigPart::Rights,
+                           [this](const CommonDataLoad& read) {
+                               CallShowingError([&] { perms_->TakeFormObjects(read.rights); });
+                           }),
+                  [this] { ShowRights(); }});
         });
 }
 
@@ -113,11 +116,7 @@ void frmCommonData::LoadData(const RowsRead<CommonDataPair>& pairs) {
     WidenToShowColumns(ListView_CommonData);
 }
 
-void frmCommonData::TakeRights(const Outcome<CommonDataLoad>& load) {
-    if (const DbFailure* failure = load.failedParts().of(ConfigPart::Rights))
-        ShowDBError(*failure);
-    else
-        CallShowingError([&] { perms_->TakeFormObjects(load.value().rights); });
+void frmCommonData::ShowRights() {
     const bool allowed = perms_->isAllowed(QStringLiteral("cmdModify_CommonData"));
     for (QPushButton* button : changeButtons())
         button->setEnabled(allowed);

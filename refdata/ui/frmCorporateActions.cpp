@@ -221,13 +221,16 @@ void frmCorporateActions::ApproveNext(const std::shared_ptr<Approval>& run) {
         },
         [this, run](const Outcome<ApprovalStep>& step) {
             const bool stops = !step.isDone() || step.value().stopsRun;
-            if (step.isDone()) {
-                if (!step.value().logText.isEmpty())
-                    LogActivity(step.value().logText);
-                ShowFailures(step.failedParts());
-                if (!step.value().pendingLine.isEmpty())
-                    run->pending << step.value().pendingLine;
-            }
+            if (step.isDone())
+                Show(step, {[this](const ApprovalStep& done) {
+                                if (!done.logText.isEmpty())
+                                    LogActivity(done.logText);
+                            },
+                            EveryFailedPart(),
+                            [&run](const ApprovalStep& done) {
+                                if (!done.pendingLine.isEmpty())
+                                    run->pending << done.pendingLine;
+                            }});
             if (!stops)
                 return ApproveNext(run);
             run->completed = false;
@@ -281,11 +284,15 @@ void frmCorporateActions::RejectNext(const std::shared_ptr<QList<CorporateAction
             // Any error ends the pass without a word and without a new read.
             if (!step.isDone())
                 return;
-            if (!step.value().logText.isEmpty())
-                LogActivity(step.value().logText);
-            ShowFailures(step.failedParts());
-            if (!step.value().stopsPass)
-                RejectNext(actions);
+            Show(step, {[this](const RejectionStep& done) {
+                            if (!done.logText.isEmpty())
+                                LogActivity(done.logText);
+                        },
+                        EveryFailedPart(),
+                        [&](const RejectionStep& done) {
+                            if (!done.stopsPass)
+                                RejectNext(actions);
+                        }});
         });
 }
 

@@ -106,18 +106,16 @@ void frmFutProducts::Form_Load() {
         {lvProducts, cmdAdd, cmdUpdate},
         [access = Access::Of(session_)] { return ReadFutProductLists(access); },
         [this](const Outcome<FutProductLists>& lists) {
-            if (ShowIfNotDone(lists))
-                return;
-            TakeLists(lists);
+            Show(lists,
+                 {FailedOr(ConfigPart::Rights,
+                           [this](const FutProductLists& read) {
+                               CallShowingError([&] { perms_->TakeFormObjects(read.rights); });
+                           }),
+                  [this](const FutProductLists& read) { TakeLists(read); }});
         });
 }
 
-void frmFutProducts::TakeLists(const Outcome<FutProductLists>& outcome) {
-    const FutProductLists& lists = outcome.value();
-    if (const DbFailure* rightsFailure = outcome.failedParts().of(ConfigPart::Rights))
-        ShowDBError(*rightsFailure);
-    else
-        CallShowingError([&] { perms_->TakeFormObjects(lists.rights); });
+void frmFutProducts::TakeLists(const FutProductLists& lists) {
     // A failed read ends the load where it stands, with the rows read so far.
     for (const FutProductRow& product : lists.products.rows)
         new QTreeWidgetItem(lvProducts, {product.symbol, product.type, product.name});
@@ -255,20 +253,22 @@ void frmFutProducts::Save(bool adding, const QString& type) {
 void frmFutProducts::TakeSave(const Outcome<int32_t>& saved, const FutProduct& product,
                               bool adding) {
     // A failed save keeps the state and the entries.
-    if (ShowIfNotDone(saved))
-        return;
-    if (saved.value() != 0) {
-        MsgBox(QStringLiteral("Unable to save futures product"), vbCritical,
-               QStringLiteral("Save Failed"));
-        return;
-    }
-    ShowFailures(saved.failedParts());
-    if (adding)
-        new QTreeWidgetItem(lvProducts, {product.symbol, product.type, product.name});
-    else if (QTreeWidgetItem* row = SelectedRow())
-        row->setText(2, product.name);
-    iEditState = ViewState;
-    ApplyEditState();
+    Show(saved,
+         {[](int32_t result) {
+              if (result != 0)
+                  MsgBox(QStringLiteral("Unable to save futures product"), vbCritical,
+                         QStringLiteral("Save Failed"));
+              return result == 0;
+          },
+          EveryFailedPart(),
+          [&] {
+              if (adding)
+                  new QTreeWidgetItem(lvProducts, {product.symbol, product.type, product.name});
+              else if (QTreeWidgetItem* row = SelectedRow())
+                  row->setText(2, product.name);
+              iEditState = ViewState;
+              ApplyEditState();
+          }});
 }
 
 void frmFutProducts::cmdAdd_Click() {

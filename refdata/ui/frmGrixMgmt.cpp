@@ -294,13 +294,16 @@ void frmGrixMgmt::SaveGatewayChanges(const std::function<void(bool saved)>& then
         assignmentControls() << btnAddGateway << btnClose,
         [access = Access::Of(session_), changes] { return SendGatewayChanges(access, changes); },
         [this, servers, traders, then](const Outcome<GatewaySave>& save) {
-            if (ShowIfNotDone(save))
+            if (Show(save, {[&](const GatewaySave& saved) {
+                                if (saved.serversSaved)
+                                    dictAssignedServers =
+                                        gateways::AfterSave(servers, dictAssignedServers);
+                                if (saved.tradersSaved)
+                                    dictAssignedTraders =
+                                        gateways::AfterSave(traders, dictAssignedTraders);
+                            },
+                            EveryFailedPart()}))
                 return then(false);
-            if (save.value().serversSaved)
-                dictAssignedServers = gateways::AfterSave(servers, dictAssignedServers);
-            if (save.value().tradersSaved)
-                dictAssignedTraders = gateways::AfterSave(traders, dictAssignedTraders);
-            ShowFailures(save.failedParts());
             then(save.failedParts().empty());
         });
 }

@@ -127,16 +127,17 @@ void frmIPO::TakeAdd(const Outcome<int32_t>& added, const QString& symbol, const
         MsgBox(QStringLiteral("Error ") + QString::number(error.number) + QStringLiteral(" (") +
                error.description + QStringLiteral(") in procedure cmdAdd_Click of Form frmIPO"));
     };
-    if (ShowIfNotDone(added, showFailure))
-        return;
-    if (added.value() != 0) {
-        MsgBox(QStringLiteral("Unable to add IPO symbol"), vbCritical,
-               QStringLiteral("Operation Failed"));
-        return;
-    }
-    new QTreeWidgetItem(lvIPO, {symbol, ShortDate(date)});
-    ShowFailures(added.failedParts());
-    txtSymbol->clear();
+    Show(added, showFailure,
+         {[](int32_t result) {
+              if (result != 0)
+                  MsgBox(QStringLiteral("Unable to add IPO symbol"), vbCritical,
+                         QStringLiteral("Operation Failed"));
+              return result == 0;
+          },
+          [&] {
+              new QTreeWidgetItem(lvIPO, {symbol, ShortDate(date)});
+          },
+          EveryFailedPart(), [this] { txtSymbol->clear(); }});
 }
 
 } // namespace qb

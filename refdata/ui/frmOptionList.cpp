@@ -93,7 +93,10 @@ frmOptionList::frmOptionList(Session& session, QWidget* parent)
     connect(cmdAdd, &QPushButton::clicked, this, &frmOptionList::cmdAdd_Click);
     connect(cmdDelete, &QPushButton::clicked, this, &frmOptionList::cmdDelete_Click);
     connect(cmdExit, &QPushButton::clicked, this, &QWidget::close);
-    connect(&loading_, &BackgroundQuery::finished, this, &frmOptionList::OnLoadEnd);
+    connect(&loading_, &BackgroundQuery::finished, this, [this](async::Ended outcome) {
+        Show(loading_.outcome());
+        OnLoadEnd(outcome);
+    });
 }
 
 bool frmOptionList::HoldsDate() const {
@@ -223,9 +226,8 @@ void frmOptionList::cmdDelete_Click() {
         changeControls(),
         [access = Access::Of(session_), symbol] { return RemoveOptionSeries(access, symbol); },
         [this, symbol](const Outcome<Nothing>& removed) {
-            if (ShowIfNotDone(removed))
+            if (Show(removed))
                 return;
-            ShowFailures(removed.failedParts());
             RemoveKnown(symbol);
             MsgBox(QStringLiteral("Symbol has been deleted."), vbOKOnly);
             // The row that shows the deleted series goes, whichever row was

@@ -211,10 +211,7 @@ void frmShortSaleList::Change(const std::function<Outcome<Nothing>(const Access&
          cmdRestoreStock},
         [access = Access::Of(session_), change] { return change(access); },
         [done](const Outcome<Nothing>& changed) {
-            if (ShowIfNotDone(changed))
-                return;
-            done();
-            ShowFailures(changed.failedParts());
+            Show(changed, {[&done] { done(); }, EveryFailedPart()});
         });
 }
 

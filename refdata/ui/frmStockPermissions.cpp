@@ -124,7 +124,10 @@ frmStockPermissions::frmStockPermissions(Session& session, QWidget* parent)
     connect(cmdOption, &QPushButton::clicked, this, &frmStockPermissions::cmdOption_Click);
     connect(cmdSymbolMapping, &QPushButton::clicked, this,
             &frmStockPermissions::cmdSymbolMapping_Click);
-    connect(&loading_, &BackgroundQuery::finished, this, &frmStockPermissions::OnLoadEnd);
+    connect(&loading_, &BackgroundQuery::finished, this, [this] {
+        Show(loading_.outcome());
+        OnLoadEnd();
+    });
 }
 
 void frmStockPermissions::showEvent(QShowEvent* event) {
@@ -240,9 +243,8 @@ void frmStockPermissions::cmdSave_Click() {
             return SaveListedStock(access, saved, held);
         },
         [this, saved](const Outcome<Nothing>& done) {
-            if (ShowIfNotDone(done))
+            if (Show(done))
                 return;
-            ShowFailures(done.failedParts());
             if (Stock* record = stocks_->Held(saved.Stock))
                 *record = saved;
             else
@@ -266,9 +268,8 @@ void frmStockPermissions::cmdDelete_Click() {
         changeControls(),
         [access = Access::Of(session_), symbol] { return RemoveListedStock(access, symbol); },
         [this, symbol](const Outcome<Nothing>& done) {
-            if (ShowIfNotDone(done))
+            if (Show(done))
                 return;
-            ShowFailures(done.failedParts());
             lstStocks->selectionModel()->clear();
             stocks_->Remove(symbol);
             if (sorted_->rowCount() > 0)

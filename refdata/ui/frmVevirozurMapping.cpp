@@ -76,7 +76,10 @@ frmVevirozurMapping::frmVevirozurMapping(Session& session, QWidget* parent)
     connect(txtFrom, &QLineEdit::textChanged, this, &frmVevirozurMapping::Lookup);
     connect(cmdAddEdit, &QPushButton::clicked, this, &frmVevirozurMapping::cmdAddEdit_Click);
     connect(cmdRemove, &QPushButton::clicked, this, &frmVevirozurMapping::cmdRemove_Click);
-    connect(&loading_, &BackgroundQuery::finished, this, &frmVevirozurMapping::OnLoadEnd);
+    connect(&loading_, &BackgroundQuery::finished, this, [this](async::Ended outcome) {
+        Show(loading_.outcome());
+        OnLoadEnd(outcome);
+    });
 }
 
 void frmVevirozurMapping::showEvent(QShowEvent* event) {

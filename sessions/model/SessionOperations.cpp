@@ -267,7 +267,7 @@ Outcome<> RunLogoffWrites(const Access& access, const LogoffWrites& writes) {
 
 Outcome<MessageWindowLoad> ReadMessageWindow(const Access& access) {
     MessageWindowLoad load;
-    Failures failed;
+    Outcome<MessageWindowLoad>::Failures failed;
     const Outcome<ObjectRights> rights = ReadFormObjects(access, QStringLiteral("frmMessage"));
     if (rights.isDone())
         load.rights = rights.value();

@@ -134,11 +134,11 @@ void frmLogoff::Form_Load() {
     work_->start(
         {cmdOffice, cmdUser}, [access = Access::Of(session_)] { return ReadLogoffHosts(access); },
         [this](const Outcome<LogoffHosts>& hosts) {
-            if (ShowIfNotDone(hosts))
-                return;
-            lstQuoteServers->addItems(hosts.value().quoteServers);
-            lstExecutor->addItems(hosts.value().executors);
-            ShowFailures(hosts.failedParts());
+            Show(hosts, {[this](const LogoffHosts& read) {
+                             lstQuoteServers->addItems(read.quoteServers);
+                             lstExecutor->addItems(read.executors);
+                         },
+                         EveryFailedPart()});
         });
 }
 
@@ -203,12 +203,11 @@ void frmLogoff::StartWrites(Session& session, const SendOrigin& origin, const Lo
                             std::function<void(bool failed)> then) {
     origin.run([access = Access::Of(session), writes] { return RunLogoffWrites(access, writes); },
                [then = std::move(then)](const Outcome<>& written) {
-                   if (ShowIfNotDone(written)) {
+                   if (Show(written)) {
                        if (!written.isCancelled()) // else stopped at Exit
                            then(true);
                        return;
                    }
-                   ShowFailures(written.failedParts());
                    then(written.failedParts().has(LogoffPart::Procedure));
                });
 }
@@ -228,12 +227,10 @@ void frmLogoff::LogoffOffices(Session& session, const SendOrigin& origin,
             return MarkOfficeLoggedOff(access, code);
         },
         [&session, origin, office, offices, run](const Outcome<QStringList>& logins) mutable {
-            if (ShowIfNotDone(logins)) // refused, or cancelled: stopped at Exit
+            if (Show(logins)) // refused, or cancelled: stopped at Exit
                 return;
-            if (!logins.failedParts().empty()) { // the mark; the log-off goes on
-                ShowFailures(logins.failedParts());
+            if (!logins.failedParts().empty()) // the mark; the log-off goes on
                 run.failed = true;
-            }
             QStringList ids = logins.value();
             // Of all offices, one without users is passed over.
             if (ids.isEmpty()) {

@@ -164,43 +164,41 @@ void frmMessage::Form_Load() {
     rulePending_ = false;
     work_->start(
         sendControls(), [access = Access::Of(session_)] { return ReadMessageWindow(access); },
-        [this](const Outcome<MessageWindowLoad>& load) {
-            if (ShowIfNotDone(load))
-                return;
-            TakeLoad(load.value(), load.failedParts());
-        });
+        [this](const Outcome<MessageWindowLoad>& load) { TakeLoad(load); });
 }
 
 QList<QWidget*> frmMessage::sendControls() const {
     return {cmdSend, cmdOnTheFly, cmbSendTo, cmbAppFilter, lstUsers, lstOffices, lstMpids};
 }
 
-void frmMessage::TakeLoad(const MessageWindowLoad& load, const Failures& failed) {
-    if (const DbFailure* rights = failed.of(MessageLoadPart::Rights))
-        ShowDBError(*rights);
-    else
-        CallShowingError([&] { perms_->TakeFormObjects(load.rights); });
-    FrameChangesMsg->setVisible(perms_->isAllowed(QStringLiteral("FrameChangesMsg")));
-    if (const DbFailure* categories = failed.of(MessageLoadPart::Categories)) {
-        ShowDBError(*categories);
-        return;
-    }
-    rulePending_ = true;
-    for (const MessageCategory& category : load.categories)
-        cmbSendTo->addItem(category.name, category.id);
-    rulePending_ = false;
-    groups_ = load.groups;
-    if (const DbFailure* groups = failed.of(MessageLoadPart::Groups))
-        ShowDBError(*groups);
-    if (const DbFailure* versions = failed.of(MessageLoadPart::Versions))
-        ShowDBError(*versions);
-    else
-        ShowFrontEnds(load.versions);
-    // A text typed while the window loaded stays.
-    const QString typed = cmbMsg->currentText();
-    cmbMsg->addItems({QString(), QString::fromLatin1(messages::kBulkFileUploadCommand)});
-    cmbMsg->setCurrentIndex(-1);
-    cmbMsg->setEditText(typed);
+void frmMessage::TakeLoad(const Outcome<MessageWindowLoad>& load) {
+    using Load = MessageWindowLoad;
+    Show(load,
+         {FailedOr(MessageLoadPart::Rights,
+                   [this](const Load& read) {
+                       CallShowingError([&] { perms_->TakeFormObjects(read.rights); });
+                   }),
+          [this] {
+              FrameChangesMsg->setVisible(perms_->isAllowed(QStringLiteral("FrameChangesMsg")));
+          },
+          StopAt(MessageLoadPart::Categories),
+          [this](const Load& read) {
+              rulePending_ = true;
+              for (const MessageCategory& category : read.categories)
+                  cmbSendTo->addItem(category.name, category.id);
+              rulePending_ = false;
+              groups_ = read.groups;
+          },
+          MessageLoadPart::Groups,
+          FailedOr(MessageLoadPart::Versions,
+                   [this](const Load& read) { ShowFrontEnds(read.versions); }),
+          [this] {
+              // A text typed while the window loaded stays.
+              const QString typed = cmbMsg->currentText();
+              cmbMsg->addItems({QString(), QString::fromLatin1(messages::kBulkFileUploadCommand)});
+              cmbMsg->setCurrentIndex(-1);
+              cmbMsg->setEditText(typed);
+          }});
 }
 
 void frmMessage::ShowFrontEnds(QStringList versions) {

@@ -358,11 +358,13 @@ void frmServerReport::MoveRows(QList<std::pair<int, ServerSettingMove>> moves) {
         reportControls(),
         [access = Access::Of(session_), move] { return MoveServerSetting(access, move); },
         [this, row, move, moves](const Outcome<>& moved) {
-            if (ShowIfNotDone(moved))
+            if (Show(moved, {[&] {
+                                 model_.setText(row, ServerReportModel::IPAddress, move.address);
+                                 SetStatus(1,
+                                           QStringLiteral("Updating settings for ") + move.trader);
+                             },
+                             EveryFailedPart()}))
                 return;
-            model_.setText(row, ServerReportModel::IPAddress, move.address);
-            SetStatus(1, QStringLiteral("Updating settings for ") + move.trader);
-            ShowFailures(moved.failedParts());
             MoveRows(moves);
         });
 }

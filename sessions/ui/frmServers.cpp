@@ -247,7 +247,7 @@ void frmServers::cmdSwitchQB_Click() {
                 return CountUsersOnHost(access, key, source);
             },
             [this, key, source, target](const Outcome<long>& users) {
-                if (ShowIfNotDone(users, &ShowFailureNumber))
+                if (Show(users, &ShowFailureNumber))
                     return;
                 ConfirmSwitch(key, source, target, users.value());
             });
@@ -273,7 +273,7 @@ void frmServers::ConfirmSwitch(const QString& key, const QString& source, const 
             return MoveHostUsers(access, key, source, target);
         },
         [this](const Outcome<long>& moved) {
-            if (ShowIfNotDone(moved, &ShowFailureNumber))
+            if (Show(moved, &ShowFailureNumber)) // this window's own error box
                 return;
             AfterSwitch();
         });

@@ -83,7 +83,10 @@ frmUserList::frmUserList(Session& session, QWidget* parent)
     resize(14280 / 15, 7395 / 15);
 
     query_.setKeepConnection(true); // Refresh reads the same rows again
-    connect(&query_, &BackgroundQuery::finished, this, &frmUserList::OnRefreshEnd);
+    connect(&query_, &BackgroundQuery::finished, this, [this](async::Ended outcome) {
+        Show(query_.outcome());
+        OnRefreshEnd(outcome);
+    });
     Form_Load();
 }
 

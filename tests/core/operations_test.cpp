@@ -432,3 +432,98 @@ TEST(OperationsTest, ShowIfNotDoneShowsAFailureOrARefusalAndStopsTheCaller) {
     ShowFailures(partly.failedParts());
     EXPECT_EQ(script.boxes().size(), 3u);
 }
+
+namespace {
+enum class LoadPart { None, Rights, Names, Limits };
+enum class OtherPart { None, Rights };
+enum class LoadField { None, Name };
+struct Load {
+    using Part = LoadPart;
+    using Field = LoadField;
+    int rows = 0;
+};
+using LoadFailures = Outcome<Load>::Failures;
+template <class F, class P>
+concept CanAsk = requires(const F& f, P p) {
+    f.of(p);
+};
+template <class F, class P>
+concept CanAdd = requires(F& f, DbFailure d, P p) {
+    f.add(d, p);
+};
+// An operation's parts and fields are asked about with its own enums only.
+static_assert(CanAsk<LoadFailures, LoadPart> && CanAdd<LoadFailures, LoadPart>);
+static_assert(!CanAsk<LoadFailures, OtherPart> && !CanAsk<LoadFailures, int>);
+static_assert(!CanAdd<LoadFailures, OtherPart>);
+// The untyped ones (until each operation names its enums) take any.
+static_assert(CanAsk<Failures, OtherPart> && CanAsk<Failures, LoadPart>);
+static_assert(std::is_constructible_v<Outcome<Load>::Refusal, QString, int, QString, LoadField>);
+static_assert(!std::is_constructible_v<Outcome<Load>::Refusal, QString, int, QString, LoadPart>);
+static_assert(!std::is_constructible_v<ShowOrder<Load>, OtherPart>);
+static_assert(std::is_same_v<decltype(Outcome<Load>::Refusal().field), LoadField>);
+} // namespace
+
+TEST(OperationsTest, ShowShowsAWholeOutcomeWithItsFailedPartsInTheWindowsOrder) {
+    test::ScriptedDialogs script;
+    const auto failure = [](const char* text) { return DbFailure{-7, text, QString(), {}}; };
+    const auto box = [](const char* text) {
+        return QStringLiteral("The following Error occurred:\r\n\r\n") + text +
+               QStringLiteral("\r\nNumber: -7");
+    };
+    LoadFailures failed;
+    failed.add(failure("no limits"), LoadPart::Limits);
+    failed.add(failure("no rights"), LoadPart::Rights);
+    const Outcome<Load> load = Outcome<Load>::Done({3}, failed);
+
+    // The window's order, not the order they failed in; its own steps between.
+    QStringList steps;
+    script.expect(box("no rights"));
+    script.expect(QStringLiteral("between"));
+    script.expect(box("no limits"));
+    EXPECT_FALSE(Show(load, {FailedOr(LoadPart::Rights, [&] { steps << "rights"; }),
+                             [&](const Load& value) {
+                                 steps << QString::number(value.rows);
+                                 MsgBox(QStringLiteral("between"));
+                             },
+                             FailedOr(LoadPart::Names, [&] { steps << "names"; }), LoadPart::Limits,
+                             [&] { steps << "last"; }}));
+    EXPECT_EQ(steps, QStringList({"3", "names", "last"}));
+    EXPECT_EQ(script.boxes().size(), 3u);
+
+    // A failed part that ends the window's steps.
+    steps.clear();
+    script.expect(box("no rights"));
+    EXPECT_TRUE(Show(load, {LoadPart::Names, StopAt(LoadPart::Rights), [&] { steps << "after"; }}));
+    EXPECT_TRUE(steps.isEmpty());
+    EXPECT_EQ(script.boxes().size(), 4u);
+
+    // Without an order, every failed part as they happened (or where the
+    // window puts them all); a refusal in its box.
+    script.expect(box("no limits"));
+    script.expect(box("no rights"));
+    EXPECT_FALSE(Show(load));
+    script.expect(QStringLiteral("first"));
+    script.expect(box("no limits"));
+    script.expect(box("no rights"));
+    EXPECT_FALSE(Show(load, {[] { MsgBox(QStringLiteral("first")); }, EveryFailedPart()}));
+    script.expect(QStringLiteral("Name it."));
+    EXPECT_TRUE(Show(Outcome<Load>::Refused(
+        {QStringLiteral("Name it."), vbExclamation, QString(), LoadField::Name})));
+    EXPECT_TRUE(Show(Outcome<Load>::Cancelled(), {[&] { steps << "never"; }}));
+    EXPECT_TRUE(steps.isEmpty());
+    EXPECT_EQ(script.boxes().size(), 10u);
+
+    // A step of the window's own that ends its steps; one named with a part too.
+    EXPECT_TRUE(
+        Show(load, {[&] { steps << "first"; }, [&](const Load& value) { return value.rows == 0; },
+                    [&] { steps << "never"; }}));
+    EXPECT_TRUE(Show(load, {FailedOr(LoadPart::Names, [] { return false; }), LoadPart::Rights}));
+    EXPECT_EQ(steps, QStringList({"first"}));
+    EXPECT_EQ(script.boxes().size(), 10u);
+
+    // A window whose error box differs.
+    QString shownBy;
+    EXPECT_TRUE(Show(Outcome<Load>::Failed(failure("gone")),
+                     [&](const DbFailure& f) { shownBy = f.description; }));
+    EXPECT_EQ(shownBy, "gone");
+}

@@ -11,15 +11,22 @@ const QString kLine = "E|0|0|T1|ABC|100|B|12.5|NONE|XYZ|A|300|Y|x|M|77|@\r\n";
 class ExecutorTest : public TradeEntryTest {
 protected:
     // The trader's executor looked up, then the send started; false without an address.
-    static bool send(const QString& trader, const QString& line) {
+    bool send(const QString& trader, const QString& line) {
         const Access access = Access::Of(qbtest::TestSession());
         const Outcome<std::optional<QString>> found = FindTradeExecutor(access, trader);
         EXPECT_TRUE(found.isDone());
         if (!found.isDone() || !found.value())
             return false;
-        StartExecutorSend(access, *found.value(), line);
+        StartExecutorSend(
+            access, *found.value(), line,
+            [this](const Outcome<Nothing>& written, const std::optional<QString>& text) {
+                EXPECT_TRUE(written.isDone());
+                unsent << text.value_or(QString());
+            });
         return true;
     }
+    // Per ended send, the text of one that did not reach the executor (else empty).
+    QStringList unsent;
 };
 
 TEST_F(ExecutorTest, ATraderWithoutAnExecutorHasNoAddress) {
@@ -37,16 +44,17 @@ TEST_F(ExecutorTest, TheLineArrivesAndIsAuditedOnce) {
     ASSERT_TRUE(sendsEnded());
     EXPECT_EQ(auditTrail(),
               (QStringList{"4 Successfully added trade " + kLine + " to executor " + address}));
+    EXPECT_EQ(unsent, QStringList{QString()});
     EXPECT_TRUE(dialogs.boxes().empty());
 }
 
 TEST_F(ExecutorTest, ARefusedConnectionGivesOneRecordAndItsBox) {
     executor->stopListening();
     const QString details = "Unable to add trade " + kLine + " to executor " + address;
-    dialogs.expect(details);
     ASSERT_TRUE(send("T1", kLine));
     ASSERT_TRUE(sendsEnded());
     EXPECT_EQ(auditTrail(), (QStringList{"4 " + details}));
+    EXPECT_EQ(unsent, QStringList{details});
 }
 
 TEST_F(ExecutorTest, TwoQuickSendsEachArriveAndEachAreAudited) {

@@ -3,7 +3,6 @@
 #include "qb/Async.h"
 #include "qb/Audit.h"
 #include "qb/AuditCode.h"
-#include "qb/Dialogs.h"
 #include "qb/Envelopes.h"
 #include "qb/ProcedureCall.h"
 #include "qb/VbRuntime.h"
@@ -21,9 +20,10 @@ namespace {
 // ones are counted.
 class ExecutorSend : public QObject {
 public:
-    ExecutorSend(const Access& access, QString host, quint16 port, QString message)
+    ExecutorSend(const Access& access, QString host, quint16 port, QString message,
+                 ExecutorSendEnded ended)
         : QObject(QCoreApplication::instance()), access_(access), host_(std::move(host)),
-          message_(std::move(message)) {
+          message_(std::move(message)), ended_(std::move(ended)) {
         connect(&socket_, &QTcpSocket::connected, this,
                 [this] { socket_.write(WireBytes(message_)); });
         connect(&socket_, &QTcpSocket::bytesWritten, this, [this] {
@@ -55,9 +55,8 @@ private:
                 return WriteAuditRecord(access, AuditTradeAdd, details);
             },
             [this, sent, details](const Outcome<Nothing>& written) {
-                ShowIfNotDone(written);
-                if (!sent)
-                    MsgBox(details);
+                if (ended_)
+                    ended_(written, sent ? std::nullopt : std::optional<QString>(details));
                 recorded_ = true;
                 deleteLater();
             });
@@ -68,6 +67,7 @@ private:
     QTimer timer_;
     QString host_;
     QString message_;
+    ExecutorSendEnded ended_;
     bool done_ = false;
     bool recorded_ = false;
 };
@@ -90,8 +90,8 @@ QString NoExecutorAddressText(const QString& traderId) {
 }
 
 void StartExecutorSend(const Access& access, const QString& host, const QString& message,
-                       quint16 port) {
-    new ExecutorSend(access, host, port, message);
+                       ExecutorSendEnded ended, quint16 port) {
+    new ExecutorSend(access, host, port, message, std::move(ended));
 }
 
 QString UnsentTradeText(const QString& traderId, const Outcome<QString>& refused) {

@@ -59,12 +59,22 @@ void RecordEnteredTrade(WindowWork& work, const Session& session, TradeEntryRun 
         });
 }
 
+namespace {
+// How a send to the executor ended: the record's failure, then the send's.
+void ShowExecutorSendEnd(const Outcome<Nothing>& written, const std::optional<QString>& unsent) {
+    Show(written);
+    if (unsent)
+        MsgBox(*unsent);
+}
+} // namespace
+
 void SendTradeToExecutor(WindowWork& work, const Session& session, const QString& traderId,
                          const Outcome<QString>& built, quint16 port, std::function<void()> then) {
     const Access access = Access::Of(session);
     if (!built.isDone()) {
         ShowIfNotDone(built);
-        StartAuditWrite(access, {{AuditTradeAdd, UnsentTradeText(traderId, built)}});
+        StartAuditWrite(access, {{AuditTradeAdd, UnsentTradeText(traderId, built)}},
+                        &ShowAuditFailures);
         return then();
     }
     const QString message = built.value();
@@ -76,7 +86,7 @@ void SendTradeToExecutor(WindowWork& work, const Session& session, const QString
                 if (!found.value())
                     MsgBox(NoExecutorAddressText(traderId));
                 else
-                    StartExecutorSend(access, *found.value(), message, port);
+                    StartExecutorSend(access, *found.value(), message, &ShowExecutorSendEnd, port);
             }
             then();
         });

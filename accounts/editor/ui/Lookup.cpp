@@ -156,7 +156,10 @@ void frmUserMgmt::LookupTrader(const QString& typed, std::function<void(const QS
     };
     auto decideShared = std::make_shared<decltype(decide)>(std::move(decide));
     connect(&lookup, &BackgroundQuery::progress, this, [decideShared] { (*decideShared)(false); });
-    connect(&lookup, &BackgroundQuery::finished, this, [decideShared] { (*decideShared)(true); });
+    connect(&lookup, &BackgroundQuery::finished, this, [this, decideShared] {
+        Show(lookup_->outcome());
+        (*decideShared)(true);
+    });
     lookup.start(Access::Of(session_).like(Db::Current),
                  TraderLookupJob(typed, session_.sAdminUser),
                  [traders](const ado::Rows& batch) { traders->append(batch); });

@@ -21,7 +21,6 @@ namespace qb {
 class Session;
 class UAPerms;
 class WindowWork;
-class Failures;
 struct FirmLimitsLoad;
 
 class frmAccountMgmt : public QWidget {
@@ -52,7 +51,8 @@ protected:
 private:
     Session& session_;
     void Form_Load();
-    void TakeLoad(const FirmLimitsLoad& load, const Failures& failed);
+    // What the rights read allow.
+    void ShowRights();
     void grdData_DblClick();
     void ShowCellEditor();
     void HideCellEditor();

@@ -79,7 +79,7 @@ private:
     void LayOut();
     void Connect();
     void Form_Load();
-    void TakeLoad(const AdminWindowLoad& load, const Failures& failed);
+    void TakeLoad(const AdminWindowLoad& load);
 
     // ---- list, search, details
     void cmbLoadType_Click();
@@ -91,8 +91,9 @@ private:
     // Shows the administrator of `login`; `fromList`: opened from the list,
     // whose pool is rebuilt for the firm read when the click began.
     void LoadAdminDetails(const QString& login, bool fromList, const QString& firm);
-    void ShowAdmin(const QString& login, bool fromList, const AdminShown& shown,
-                   const Failures& failed);
+    // `anyFailed`: a part of the read failed (a new administrator then keeps
+    // the one shown before).
+    void ShowAdmin(const QString& login, bool fromList, const AdminShown& shown, bool anyFailed);
     std::optional<int16_t> ChosenType() const;
     // The controls whose action would race a read or a write of the
     // administrator shown, or whose content it replaces.
@@ -100,10 +101,11 @@ private:
 
     // ---- save and delete
     void cmdSave_Click();
-    void TakeSave(const AdminSave& save, const AdminSaved& saved, const Failures& failed);
+    void TakeSave(const AdminSave& save, const Outcome<AdminSaved>& saved);
+    void TakeSaved(const AdminSave& save, const AdminSaved& saved);
     void RememberNewAdmin(const admins::AdminRecord& admin);
     void cmdDelete_Click();
-    void TakeDelete(const QString& login, const Failures& failed);
+    void TakeDelete(const QString& login);
     void cmdChangePassword_Click();
     void cmdAudit_Click();
 
@@ -125,7 +127,7 @@ private:
     void cmdLoadFundingAccountOffices_Click();
     void chkCopyAccountData_Click();
     void cmdLoadAccountData_Click();
-    void TakeSourceAdmin(const SourceAdmin& source, const Failures& failed);
+    void TakeSourceAdmin(const SourceAdmin& source);
     QStringList AssignedCodes() const;
     QStringList SelectedPrivileges() const;
     bool AssignedHasCode(const QString& code) const;

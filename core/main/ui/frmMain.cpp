@@ -416,7 +416,8 @@ void frmMain::TakeRightsAndLinks(const Outcome<MainWindowLoad>& load) {
         // A link refused while the links open is recorded with the login,
         // in one round trip; one refused later has an operation of its own.
         const auto held = std::make_shared<HeldLinkAudits>();
-        messaging.ConnectConfigServers(session_.sConfigServers, ConsoleLinkWiring(session_, held));
+        messaging.ConnectConfigServers(session_.sConfigServers,
+                                       ConsoleLinkWiring(session_, held, &ShowAuditFailures));
         held->open = false;
         work_->start(
             {},

@@ -66,15 +66,17 @@ struct HeldLinkAudits {
 
 // The console's wiring of the links: refusals audited in the session's audit
 // trail from its workstation address, the exempt hosts from the user's settings.
-// Each record is written by an operation of its own off the GUI thread (a
-// failure shows its error box), unless `held` is open.
+// Each record is written by an operation of its own off the GUI thread, its
+// outcome handed to `written` (the console's main window shows it), unless
+// `held` is open.
+using AuditWritten = std::function<void(const Outcome<Nothing>& written)>;
 ConfigServerLink::Wiring ConsoleLinkWiring(Session& session,
-                                           std::shared_ptr<HeldLinkAudits> held = {});
+                                           std::shared_ptr<HeldLinkAudits> held = {},
+                                           AuditWritten written = {});
 
-// Starts the writing of audit records off the GUI thread; a failure shows its error box.
-void StartAuditWrite(const Access& access, const QList<AuditEntry>& entries);
-// The error box of each record that was not written.
-void ShowAuditFailures(const Outcome<Nothing>& written);
+// Starts the writing of audit records off the GUI thread; its outcome goes to
+// `written` on the GUI thread.
+void StartAuditWrite(const Access& access, const QList<AuditEntry>& entries, AuditWritten written);
 
 // Makes the session's service (the program's start does, once).
 void MakeMessaging(Session& session);

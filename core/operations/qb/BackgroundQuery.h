@@ -4,17 +4,18 @@
 // see RowsModel::load, or to any receiver on this thread). The
 // window stays responsive; the pointer shows the load (an arrow with an
 // hourglass) and progress() counts the rows for a status line. The load runs
-// on the one async runner (qb/Async.h). Cancel stops the transfer and never
+// on the one async runner (qb/Async.h) as an operation: its batches come
+// through the runner's reporter and it ends with an Outcome (done, cancelled,
+// or failed with the database's error) that the caller shows, as any
+// operation's; the query shows nothing. Cancel stops the transfer and never
 // waits for the server or the worker; a cancelled or failed load keeps the
-// rows already shown, and a failure is reported once, with the common
-// database error box.
+// rows already shown.
 #include "ado/Ado.h"
 #include "qb/Async.h"
 
 #include <QObject>
 #include <functional>
 #include <memory>
-#include <optional>
 
 namespace qb {
 
@@ -43,6 +44,9 @@ public:
     // How the last load ended, as the runner tells it: NotYet while it runs,
     // then Done, Cancelled or Failed.
     async::Ended ended() const { return ended_; }
+    // The last load's outcome, once it has ended (finished()): its failure
+    // holds the provider errors of the connection it ran on.
+    const Outcome<>& outcome() const { return outcome_; }
     bool isRunning() const { return ended_ == async::Ended::NotYet; }
     long rowsReceived() const { return received_; }
     // Keeps the events running until the load has ended, or until at least
@@ -50,8 +54,6 @@ public:
     // For tests and benchmarks: the console's code goes on from finished(),
     // since a click or a close would run inside this loop.
     async::Ended wait(long rows = 0);
-    // false: a failure only goes to failed(), without the error box.
-    void setReportFailures(bool report) { reportFailures_ = report; }
     // true: the twin stays open from one load to the next (a window that
     // reads the same rows again and again saves a connection's start-up); a
     // failed or cancelled load closes it.
@@ -59,23 +61,21 @@ public:
 
 signals:
     void progress(long rowsReceived);
-    void finished(qb::async::Ended ended); // once per start()
-    void failed(int32_t number, const QString& description);
+    void finished(qb::async::Ended ended); // once per start(), with outcome() set
 
 private:
-    struct Shared; // what the worker and this object both touch
+    struct Shared; // one load's batches not yet taken, its end, its connection
     void run(ado::Connection connection, Job job, Receiver receiver);
-    // From the worker: changes what it shares and makes sure a drain is posted.
-    static void hand(const std::shared_ptr<Shared>& shared, const std::function<void()>& change);
+    void take(const std::shared_ptr<Shared>& shared, const ado::Rows& batch);
+    void postDrain(const std::shared_ptr<Shared>& shared);
     void drain(const std::shared_ptr<Shared>& shared);
     void onBatch(const ado::Rows& batch);
-    void onEnd(async::Ended end, const std::optional<qb::RuntimeError>& error,
-               const ado::Connection& used);
+    void onEnd(Outcome<> outcome);
 
     Receiver receiver_;
     async::Ended ended_ = async::Ended::Done;
+    Outcome<> outcome_ = Outcome<>::Done();
     long received_ = 0;
-    bool reportFailures_ = true;
     bool keepConnection_ = false;
     ado::Connection kept_; // the twin kept open; closed when not kept
     async::Handle handle_;

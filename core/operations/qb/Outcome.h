@@ -33,59 +33,113 @@ struct DbFailure {
 
 struct Nothing {};
 
+// The part or field of an operation not yet typed by its own enum: any enum,
+// kept as its number. Goes once every operation names its enums.
+struct AnyEnum {};
+
+namespace outcome_detail {
+template <class Enum> using Number = std::conditional_t<std::is_same_v<Enum, AnyEnum>, int, Enum>;
+// An operation's own enum only; an untyped one takes any enum or number.
+template <class Enum, class Given>
+concept Names = std::is_same_v<Given, Enum> ||
+    (std::is_same_v<Enum, AnyEnum> && (std::is_enum_v<Given> || std::is_integral_v<Given>));
+template <class Enum, class Given> Number<Enum> NumberOf(Given given) {
+    if constexpr (std::is_same_v<Enum, AnyEnum>)
+        return static_cast<int>(given);
+    else
+        return given;
+}
+} // namespace outcome_detail
+
 // Why an operation did not do its work, as the window shows it: the text in a
 // box of the given style and title (the program's title when empty), and the
-// field the window puts the focus on (the operation's own enum; 0: none).
-struct Refusal {
-    Refusal() = default;
-    template <class Field = int>
-    Refusal(QString text, int style = vbExclamation, QString title = {}, Field field = Field())
+// field the window puts the focus on (the operation's `Field` enum; none: 0).
+template <class Field> struct FieldRefusal {
+    FieldRefusal() = default;
+    FieldRefusal(QString text, int style = vbExclamation, QString title = {})
+        : text(std::move(text)), style(style), title(std::move(title)) {}
+    template <class Given>
+    requires outcome_detail::Names<Field, Given> FieldRefusal(QString text, int style,
+                                                              QString title, Given field)
         : text(std::move(text)), style(style), title(std::move(title)),
-          field(static_cast<int>(field)) {}
+          field(outcome_detail::NumberOf<Field>(field)) {}
 
     QString text;
     int style = vbExclamation;
     QString title;
-    int field = 0;
+    outcome_detail::Number<Field> field{};
 };
+using Refusal = FieldRefusal<AnyEnum>;
 
 // The failures of an outcome made of several parts, each read or written on
 // its own so that one failing does not stop the others: in the order they
-// happened, each with the part it belongs to (the operation's own enum; 0
-// when it names none).
-class Failures {
+// happened, each with the part it belongs to (the operation's `Part` enum;
+// 0 when it names none). Asking with another operation's enum does not compile.
+template <class Part> class PartFailures {
 public:
+    using PartNumber = outcome_detail::Number<Part>;
     struct Entry {
-        int part = 0;
+        PartNumber part{};
         DbFailure failure;
     };
 
-    template <class Part = int> void add(DbFailure failure, Part part = Part()) {
-        entries_.append({static_cast<int>(part), std::move(failure)});
+    void add(DbFailure failure) { entries_.append({PartNumber{}, std::move(failure)}); }
+    template <class Given>
+    requires outcome_detail::Names<Part, Given>
+    void add(DbFailure failure, Given part) {
+        entries_.append({outcome_detail::NumberOf<Part>(part), std::move(failure)});
     }
-    void append(const Failures& more) { entries_.append(more.entries_); }
+    void append(const PartFailures& more) { entries_.append(more.entries_); }
 
     bool empty() const { return entries_.isEmpty(); }
     qsizetype size() const { return entries_.size(); }
     const DbFailure& first() const { return entries_.first().failure; }
     // The failure of `part`, or null when that part did not fail.
-    template <class Part> const DbFailure* of(Part part) const {
+    template <class Given>
+    requires outcome_detail::Names<Part, Given>
+    const DbFailure* of(Given part) const {
         for (const Entry& entry : entries_)
-            if (entry.part == static_cast<int>(part))
+            if (entry.part == outcome_detail::NumberOf<Part>(part))
                 return &entry.failure;
         return nullptr;
     }
-    template <class Part> bool has(Part part) const { return of(part) != nullptr; }
-    QList<Entry>::const_iterator begin() const { return entries_.begin(); }
-    QList<Entry>::const_iterator end() const { return entries_.end(); }
+    template <class Given>
+    requires outcome_detail::Names<Part, Given>
+    bool has(Given part) const { return of(part) != nullptr; }
+    typename QList<Entry>::const_iterator begin() const { return entries_.begin(); }
+    typename QList<Entry>::const_iterator end() const { return entries_.end(); }
 
 private:
     QList<Entry> entries_;
 };
+using Failures = PartFailures<AnyEnum>;
 
+namespace outcome_detail {
+template <class T>
+concept NamesParts = requires {
+    typename T::Part;
+};
+template <class T>
+concept NamesFields = requires {
+    typename T::Field;
+};
+template <class T> struct PartOf { using type = typename T::Part; };
+template <class T> struct FieldOf { using type = typename T::Field; };
+} // namespace outcome_detail
+
+// An outcome's parts and refusal fields are those its value type names
+// (`using Part = ...; using Field = ...;`), else any enum.
 template <class T = Nothing> class Outcome {
 public:
     using Value = T;
+    using Part =
+        typename std::conditional_t<outcome_detail::NamesParts<T>, outcome_detail::PartOf<T>,
+                                    std::type_identity<AnyEnum>>::type;
+    using Field =
+        typename std::conditional_t<outcome_detail::NamesFields<T>, outcome_detail::FieldOf<T>,
+                                    std::type_identity<AnyEnum>>::type;
+    using Failures = PartFailures<Part>;
+    using Refusal = FieldRefusal<Field>;
 
     static Outcome Done(T value = T()) { return Outcome(std::in_place_index<0>, std::move(value)); }
     // Done, though some of its parts failed: the value holds what was read or
@@ -159,8 +213,13 @@ namespace qb {
 // The one error box for an operation's failure.
 void ShowDBError(const DbFailure& failure);
 // Each failure in the error box, in the order they happened.
-void ShowFailures(const Failures& failures);
-void ShowRefusal(const Refusal& refusal);
+template <class Part> void ShowFailures(const PartFailures<Part>& failures) {
+    for (const typename PartFailures<Part>::Entry& entry : failures)
+        ShowDBError(entry.failure);
+}
+template <class Field> void ShowRefusal(const FieldRefusal<Field>& refusal) {
+    MsgBox(refusal.text, refusal.style, refusal.title);
+}
 
 // Shows what keeps a window from using an outcome, the one way: a failure in
 // the error box (or `showFailure`'s, for a window whose box differs), a

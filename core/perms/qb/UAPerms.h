@@ -25,7 +25,7 @@ using ObjectRights = QList<QPair<QString, QVariant>>;
 Outcome<ObjectRights> ReadFormObjects(const Access& access, const QString& form);
 
 // How a replacement of a user's rights ended; each failure has its box,
-// titled "Permission Error" (ShowGrantRefusal). Nothing of a failed one stays.
+// titled "Permission Error" (GrantRefusal). Nothing of a failed one stays.
 enum class GrantEnd { Granted, NoTransaction, NotRemoved, NotGranted, NotCommitted };
 struct PermissionGrant {
     GrantEnd end = GrantEnd::Granted;
@@ -37,8 +37,8 @@ struct PermissionGrant {
 // failed part: its error box comes before the refusal's.
 Outcome<PermissionGrant> GrantPrivileges(const Access& access, const QString& login,
                                          const QStringList& privileges);
-// The box of a grant that did not end Granted.
-void ShowGrantRefusal(GrantEnd end);
+// The box of a grant that did not end Granted, for the window to show.
+std::optional<Refusal> GrantRefusal(GrantEnd end);
 
 class UAPerms {
 public:

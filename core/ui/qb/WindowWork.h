@@ -9,6 +9,7 @@
 // the window cancels it, and so does the Cancel of the busy bar where the
 // window has placed one; the focus of a held control waits on that Cancel.
 #include "qb/Async.h"
+#include "qb/ShowOutcome.h"
 
 #include <QHash>
 #include <QList>

@@ -27,7 +27,7 @@ public:
     // load has ended or was cancelled, while this window exists (it stays
     // shown for the caller). Cancel stops the query and its transfer. A
     // failure shows this window's error box before `ended`, or with
-    // ClassErrorBox false the query's own (the common database error box).
+    // ClassErrorBox false the common database error box.
     using Ended = std::function<void(async::Ended)>;
     BackgroundQuery* Query = nullptr;
     bool ClassErrorBox = true;
@@ -38,7 +38,9 @@ public:
 private:
     void CentreOnScreen();
     void btnCancel_Click();
-    void showRunError(int32_t number, const QString& description);
+    // The query's outcome: a failure in this window's box, or with
+    // ClassErrorBox false in the common database error box.
+    void showOutcome(const Outcome<>& outcome);
 };
 
 } // namespace qb

@@ -25,15 +25,16 @@ struct SettingsCopyChoices {
     QStringList categoryTargets;
     QList<QBCategory> categories; // checked, in list order
 };
-// What became of a run: completed when nothing failed, with its audit
-// record written when it copied anything.
-struct SettingsCopyEnd {
-    bool completed = false;
-};
 // The parts of a run whose failure the window shows in the error box: a
 // failing archived-configuration call (its box comes before its "FAILED",
 // which the window then writes) and the audit record.
 enum class SettingsCopyPart { Archive = 1, Audit };
+// What became of a run: completed when nothing failed, with its audit
+// record written when it copied anything.
+struct SettingsCopyEnd {
+    using Part = SettingsCopyPart;
+    bool completed = false;
+};
 // `log` gets each text of the activity log as its step starts or ends.
 Outcome<SettingsCopyEnd> RunSettingsCopy(const Access& access, const SettingsCopyChoices& choices,
                                          const std::function<void(const QString&)>& log);

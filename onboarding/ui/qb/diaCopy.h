@@ -1,4 +1,6 @@
 #pragma once
+#include "qb/Outcome.h"
+
 #include <QDialog>
 #include <QString>
 
@@ -15,7 +17,6 @@ class Session;
 class WindowWork;
 struct QBCategory;
 struct SettingsCopyEnd;
-class Failures;
 
 // "Copy Settings": copies commission rates, admin rebates, the archived
 // configuration and chosen settings categories of one trader (the source) to
@@ -77,7 +78,8 @@ private:
     void Lookup_KeyUp(const Kind& kind, int key);
     void SetCheck(QTreeWidgetItem* item, bool checked);
     void OKButton_Click();
-    void TakeRun(const SettingsCopyEnd& end, const Failures& failed);
+    // True when the run ended other than completed.
+    bool ShowRun(const Outcome<SettingsCopyEnd>& end);
     void SetRunning(bool running);
 
     WindowWork* work_;

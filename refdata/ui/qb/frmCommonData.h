@@ -41,7 +41,7 @@ private:
     void Form_Load();
     // Appends the pairs read, then shows what stopped the read.
     void LoadData(const RowsRead<CommonDataPair>& pairs);
-    void TakeRights(const Outcome<CommonDataLoad>& load);
+    void ShowRights();
     QList<QPushButton*> changeButtons() const;
     // Writes the pair (or removes it); `written` runs once the database took it.
     void Write(bool remove, const QString& key, const QString& value,

@@ -121,6 +121,7 @@ Outcome<> RunLogoffWrites(const Access& access, const LogoffWrites& writes);
 // fails too).
 enum class MessageLoadPart { Rights = 1, Categories, Groups, Versions };
 struct MessageWindowLoad {
+    using Part = MessageLoadPart;
     ObjectRights rights;
     QList<MessageCategory> categories;
     QHash<QString, QString> groups; // trader id as returned -> group

@@ -63,7 +63,7 @@ private:
     void Form_Load();
     // The controls a read or a send holds.
     QList<QWidget*> sendControls() const;
-    void TakeLoad(const MessageWindowLoad& load, const Failures& failed);
+    void TakeLoad(const Outcome<MessageWindowLoad>& load);
     void ShowFrontEnds(QStringList versions);
     // One recipient source at a time: a pick in `source` clears the others.
     void KeepOneSource(QObject* source);

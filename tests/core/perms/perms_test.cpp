@@ -71,7 +71,8 @@ protected:
             GrantPrivileges(Access::Of(TestSession()), login, privileges);
         EXPECT_TRUE(grant.isDone());
         ShowFailures(grant.failedParts());
-        ShowGrantRefusal(grant.value().end);
+        if (const std::optional<Refusal> refusal = GrantRefusal(grant.value().end))
+            ShowRefusal(*refusal);
         return grant.value().end;
     }
 

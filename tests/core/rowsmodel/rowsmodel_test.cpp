@@ -220,14 +220,15 @@ TEST_F(Lists, AFailedLoadKeepsItsRowsAndReportsOnce) {
     RowsModel model;
     model.setFetchAll(true);
     BackgroundQuery load;
-    QSignalSpy failed(&load, &BackgroundQuery::failed);
-    dialogs.answer();
+    QSignalSpy finished(&load, &BackgroundQuery::finished);
     model.load(load, cn(), "select n, 1 / (n - 2000) as q from generate_series(1, 5000) n", {});
     EXPECT_EQ(load.wait(), async::Ended::Failed);
-    ASSERT_EQ(dialogs.boxes().size(), 1u);
-    EXPECT_TRUE(dialogs.boxes()[0].text.contains("division by zero"))
-        << dialogs.boxes()[0].text.toStdString();
-    EXPECT_EQ(failed.count(), 1);
+    EXPECT_TRUE(dialogs.boxes().empty()); // the caller shows the outcome
+    ASSERT_TRUE(load.outcome().isFailed());
+    EXPECT_TRUE(load.outcome().failure().description.contains("division by zero"))
+        << load.outcome().failure().description.toStdString();
+    EXPECT_FALSE(load.outcome().failure().errors.isEmpty());
+    EXPECT_EQ(finished.count(), 1);
     EXPECT_GT(model.rowCount(), 0);
     EXPECT_LT(model.rowCount(), 2000);
 }
@@ -277,7 +278,6 @@ TEST_F(Lists, ClosingAListReleasesItsRows) {
 TEST_F(Lists, AKeptConnectionServesTheNextLoadUntilOneFails) {
     BackgroundQuery load;
     load.setKeepConnection(true);
-    dialogs.answer(); // the failure's box
     std::vector<int> servers;
     auto server = [&] {
         load.start(cn(), "select pg_backend_pid()", {}, [&](const ado::Rows& batch) {
@@ -290,6 +290,7 @@ TEST_F(Lists, AKeptConnectionServesTheNextLoadUntilOneFails) {
     ASSERT_EQ(server(), async::Ended::Done);
     load.start(cn(), "select 1 / 0", {}, [](const ado::Rows&) {});
     EXPECT_EQ(load.wait(), async::Ended::Failed);
+    EXPECT_TRUE(load.outcome().isFailed()); // shown by its caller, not by the query
     ASSERT_EQ(server(), async::Ended::Done);
     ASSERT_EQ(servers.size(), 3u);
     EXPECT_EQ(servers[0], servers[1]);

@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 namespace qb {
@@ -25,10 +26,13 @@ QString NoExecutorAddressText(const QString& traderId);
 // Each send has its own socket, which outlives the window that started it,
 // so a later trade or a closed window never drops it. The send then writes
 // the audit record "Successfully added trade <message> to executor <host>"
-// or "Unable to add trade <message> to executor <host>" off the GUI thread
-// (the latter also in a box, after a failed record's error box).
+// or "Unable to add trade <message> to executor <host>" off the GUI thread,
+// and hands `ended` the record's outcome and, for a send that did not reach
+// the executor, that text (the starter shows both, the record's first).
+using ExecutorSendEnded =
+    std::function<void(const Outcome<Nothing>& written, const std::optional<QString>& unsent)>;
 void StartExecutorSend(const Access& access, const QString& host, const QString& message,
-                       quint16 port = kExecutorPort);
+                       ExecutorSendEnded ended, quint16 port = kExecutorPort);
 
 // The record of a trade whose message to the executor was refused:
 // "Unable to add trade for <trader>: " and the refusal.

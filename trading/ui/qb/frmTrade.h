@@ -9,6 +9,7 @@
 // decide the calendars' first days) and the firm list off the GUI thread:
 // until it has ended, Loading is true and a reader waits for loadEnded()
 // (WhenReportCriteria).
+#include "qb/Outcome.h"
 #include "qb/ReportCriteria.h"
 #include "qb/TradingOperations.h"
 
@@ -36,7 +37,6 @@ class SimpleCombo;
 class UAPerms;
 class WindowWork;
 struct ReportLauncher;
-struct Refusal;
 enum class CriteriaField;
 
 class frmTrade : public QWidget {

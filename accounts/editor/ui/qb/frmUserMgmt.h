@@ -6,6 +6,7 @@
 #include "qb/BackgroundQuery.h"
 #include "qb/Collections.h"
 #include "qb/Forms.h"
+#include "qb/Outcome.h"
 #include "qb/SaveStep.h"
 
 #include <QColor>
@@ -32,7 +33,6 @@ class EditorSection;
 class RowsModel;
 struct AccountStatusRow;
 class Session;
-class Failures;
 class UAPerms;
 class WindowWork;
 struct EditorLoad;

@@ -1,7 +1,7 @@
 #include "qb/ReportRowsModel.h"
 
 #include "qb/Heap.h"
-#include "qb/ListExport.h"
+#include "qb/ListText.h"
 
 #include <algorithm>
 #include <cstring>

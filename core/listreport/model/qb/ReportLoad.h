@@ -2,7 +2,7 @@
 // The load of a list report: its stored procedures run one after the other
 // off the GUI thread, on a connection made like the report's own (kept from
 // one load to the next), and when all have run each one's result sets are
-// added to its list in order, row by row (ReportList::appendResult); a list
+// added to its list in order, row by row (ReportTarget::appendResult); a list
 // that keeps only the administrator's traders gets them once the trader
 // list is in place.
 //
@@ -25,15 +25,28 @@
 
 namespace qb {
 
-class ReportList;
 class Session;
 
 using ReportParameter = ProcedureParameter;
 
+// Where a load puts the result sets of one query: a list report's list
+// (ReportList, core/listreport/ui), in the load's steps.
+class ReportTarget {
+public:
+    virtual ~ReportTarget() = default;
+    // Its rows are kept only for the administrator's traders: they wait for
+    // the session's trader list.
+    virtual bool keepsTradersOnly() const = 0;
+    virtual void clearRows() = 0;
+    virtual void setCopyWidths(long rows) = 0;
+    virtual void appendResult(const ado::Rows& result) = 0;
+    virtual void endLoad() = 0;
+};
+
 struct ReportQuery {
     QString procedure;
     QList<ReportParameter> parameters;
-    ReportList* list = nullptr; // where its result sets go
+    ReportTarget* list = nullptr; // where its result sets go
     bool namedParameters = false;
     // The result sets the procedure must answer (0: any number); fewer stop
     // the load with an error after their rows.

@@ -4,7 +4,6 @@
 #include "qb/Dialogs.h"
 #include "qb/Heap.h"
 #include "qb/ProcedureCall.h"
-#include "qb/ReportList.h"
 #include "qb/SharedLists.h"
 
 #include <QEventLoop>
@@ -16,7 +15,7 @@ namespace qb {
 namespace {
 bool filtersByTrader(const QList<ReportQuery>& queries) {
     return std::any_of(queries.begin(), queries.end(),
-                       [](const ReportQuery& q) { return !q.list->traderField.isEmpty(); });
+                       [](const ReportQuery& q) { return q.list->keepsTradersOnly(); });
 }
 } // namespace
 
@@ -58,6 +57,7 @@ void ReportLoad::start(const ado::Connection& like, QList<ReportQuery> queries) 
     connect(&query_, &BackgroundQuery::finished, this,
             [this, queries, results, like](async::Ended outcome) {
                 if (outcome != async::Ended::Done) {
+                    ShowIfNotDone(query_.outcome());
                     ReleaseAside(std::exchange(*results, {}));
                     end(false);
                 } else if (filtersByTrader(queries))

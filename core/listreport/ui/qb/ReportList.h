@@ -13,6 +13,7 @@
 //
 // The rows come from ReportLoad; CopyList and PrintList do Copy and Print.
 #include "ado/Ado.h"
+#include "qb/ReportLoad.h"
 #include "qb/ReportRowsModel.h"
 
 #include <QTableView>
@@ -79,7 +80,7 @@ struct ReportListLook {
     bool checkBoxes = false;   // a check box per row
 };
 
-class ReportList : public QTableView {
+class ReportList : public QTableView, public ReportTarget {
     Q_OBJECT
 public:
     ReportList(QWidget* parent, const char* name, QList<ReportColumn> columns,
@@ -107,11 +108,12 @@ public:
     // The load's steps: empty the rows; set the copy widths (rows: how many
     // rows came back); add the rows of one result set, in order. A NULL in a
     // shown column throws Invalid use of Null with the rows before it added.
-    void clearRows();
-    void setCopyWidths(long rows);
-    void appendResult(const ado::Rows& result);
+    bool keepsTradersOnly() const override { return !traderField.isEmpty(); }
+    void clearRows() override;
+    void setCopyWidths(long rows) override;
+    void appendResult(const ado::Rows& result) override;
     // After the rows of a load: the header sort, when one was chosen.
-    void endLoad();
+    void endLoad() override;
 
 signals:
     void rowClicked(int row);
