@@ -22,6 +22,18 @@
 
 namespace qb {
 
+// How an action in steps (or one of its steps) ended, as an outcome with
+// `value` when it is done.
+template <class T, class S> Outcome<T> ActionOutcome(const Outcome<S>& ended, T value) {
+    if (ended.isDone())
+        return Outcome<T>::Done(std::move(value));
+    if (ended.isRefused())
+        return Outcome<T>::Refused(ended.refusal());
+    if (ended.isFailed())
+        return Outcome<T>::Failed(ended.failure());
+    return Outcome<T>::Cancelled();
+}
+
 class Sequence {
     struct State;
 
@@ -88,13 +100,7 @@ private:
     void add(Kind kind, Starter starter);
 
     template <class T> static Outcome<> Ending(const Outcome<T>& outcome) {
-        if (outcome.isDone())
-            return Outcome<>::Done();
-        if (outcome.isRefused())
-            return Outcome<>::Refused(outcome.refusal());
-        if (outcome.isFailed())
-            return Outcome<>::Failed(outcome.failure());
-        return Outcome<>::Cancelled();
+        return ActionOutcome(outcome, Nothing());
     }
 
     std::shared_ptr<State> state_;
@@ -108,17 +114,6 @@ template <class T, class Part> Outcome<T> GoingOn(const Outcome<T>& outcome, Par
     Failures failed;
     failed.add(outcome.failure(), part);
     return Outcome<T>::Done(T(), std::move(failed));
-}
-
-// How an action in steps ended, as an outcome with `value` when it is done.
-template <class T> Outcome<T> ActionOutcome(const Outcome<>& ended, T value) {
-    if (ended.isDone())
-        return Outcome<T>::Done(std::move(value));
-    if (ended.isRefused())
-        return Outcome<T>::Refused(ended.refusal());
-    if (ended.isFailed())
-        return Outcome<T>::Failed(ended.failure());
-    return Outcome<T>::Cancelled();
 }
 
 } // namespace qb
