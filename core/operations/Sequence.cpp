@@ -13,6 +13,7 @@ struct Sequence::State : std::enable_shared_from_this<State> {
         Kind kind = Kind::Read;
         Starter operation;              // an operation step
         std::function<void(Next)> send; // else a delivery step
+        std::function<void()> stop;     // asks the delivery to stop
     };
 
     QPointer<QObject> guard;
@@ -21,7 +22,8 @@ struct Sequence::State : std::enable_shared_from_this<State> {
     std::function<void(const Outcome<>&)> ended;
     async::Handle handle;
     std::function<void(async::Ended)> endJob;
-    async::Handle current; // the operation under way
+    async::Handle current;             // the operation under way
+    std::function<void()> stopCurrent; // the delivery under way's stop
     Kind currentKind = Kind::Read;
     int step = 0; // the steps begun so far
     bool underWay = false;
@@ -71,6 +73,7 @@ struct Sequence::State : std::enable_shared_from_this<State> {
         currentKind = next.kind;
         const int at = ++step;
         if (next.send) {
+            stopCurrent = std::move(next.stop);
             next.send(Next(shared_from_this(), at));
             return;
         }
@@ -87,6 +90,7 @@ struct Sequence::State : std::enable_shared_from_this<State> {
             return; // a Next called twice
         underWay = false;
         current = {};
+        stopCurrent = nullptr;
         if (outcome.isCancelled() || (cancelled && outcome.isFailed()))
             return finish(Outcome<>::Cancelled());
         if (!outcome.isDone())
@@ -98,8 +102,12 @@ struct Sequence::State : std::enable_shared_from_this<State> {
         if (finished || cancelled)
             return;
         cancelled = true;
-        if (underWay && !current.valid())
-            return; // a delivery: what it sent is sent
+        if (underWay && !current.valid()) {
+            // A delivery: what it sent is sent.
+            if (const std::function<void()> stop = stopCurrent)
+                stop();
+            return;
+        }
         if (underWay && currentKind == Kind::Read)
             current.cancel();
     }
@@ -127,11 +135,11 @@ Sequence::Sequence(QObject* guard, QString description) : state_(std::make_share
 }
 
 void Sequence::add(Kind kind, Starter starter) {
-    state_->steps.push_back({kind, std::move(starter), {}});
+    state_->steps.push_back({kind, std::move(starter), {}, {}});
 }
 
-Sequence& Sequence::deliver(std::function<void(Next)> step) {
-    state_->steps.push_back({Kind::Write, {}, std::move(step)});
+Sequence& Sequence::deliver(std::function<void(Next)> step, std::function<void()> stop) {
+    state_->steps.push_back({Kind::Write, {}, std::move(step), std::move(stop)});
     return *this;
 }
 

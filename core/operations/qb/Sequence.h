@@ -86,8 +86,9 @@ public:
     }
     // A step on the guard's thread: it starts what it does (a send) and
     // calls its Next once that has ended. Nothing interrupts it: what it
-    // sent is sent.
-    Sequence& deliver(std::function<void(Next)> step);
+    // sent is sent. With `stop`, a cancel while the step runs asks it to stop
+    // what it started (its Next still comes).
+    Sequence& deliver(std::function<void(Next)> step, std::function<void()> stop = {});
 
     // Runs the steps in order; `ended` gets how the action ended on the
     // guard's thread: done, the first outcome that was not done, or cancelled.

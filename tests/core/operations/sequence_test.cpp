@@ -136,10 +136,10 @@ TEST_F(SequenceTest, CancelStopsTheReadUnderWayAndSkipsTheRest) {
     EXPECT_TRUE(WaitIdle());
 }
 
-// A cancel while a write runs, or while a delivery waits for what it sent:
-// that step finishes and is recorded, by the record after it or by one
-// further on; the steps between, and a record with nothing to record, are
-// skipped.
+// A cancel while a write runs, or while a delivery waits for what it sent
+// (asked to stop what it started): that step finishes and is recorded, by
+// the record after it or by one further on; the steps between, and a record
+// with nothing to record, are skipped.
 TEST_F(SequenceTest, AWriteUnderWayOrSentFinishesAndIsRecordedWhenCancelled) {
     for (const bool delivery : {false, true})
         for (const bool recordEach : {true, false}) {
@@ -150,10 +150,12 @@ TEST_F(SequenceTest, AWriteUnderWayOrSentFinishesAndIsRecordedWhenCancelled) {
             std::optional<Sequence::Next> waiting;
             Sequence steps(&guard, QStringLiteral("A kill switch of firm QBTR"));
             if (delivery)
-                steps.deliver([&](Sequence::Next next) {
-                    seen << "sent";
-                    waiting = next;
-                });
+                steps.deliver(
+                    [&](Sequence::Next next) {
+                        seen << "sent";
+                        waiting = next;
+                    },
+                    [&] { seen << "asked to stop"; });
             else
                 steps.write(
                     [&] {
@@ -181,7 +183,8 @@ TEST_F(SequenceTest, AWriteUnderWayOrSentFinishesAndIsRecordedWhenCancelled) {
                 go.release();
             ASSERT_TRUE(QTest::qWaitFor([&] { return ended.has_value(); }, 10000));
             EXPECT_TRUE(ended->isCancelled());
-            EXPECT_EQ(seen, (QStringList{delivery ? "sent" : "written", "record"}));
+            EXPECT_EQ(seen, (delivery ? QStringList{"sent", "asked to stop", "record"}
+                                      : QStringList{"written", "record"}));
             EXPECT_TRUE(WaitIdle());
         }
 }
