@@ -341,7 +341,7 @@ void RateList::Edit() {
     editor_.MarkRow(row);
 }
 
-void RateList::Save(const SaveStep& step) {
+void RateList::Save(const Sequence::Next& next) {
     QList<charges::RateCells> rows;
     for (int i = 0; i < list->topLevelItemCount(); ++i)
         if (const QTreeWidgetItem* row = list->topLevelItem(i); marks::RowTag(row) > 0)
@@ -352,11 +352,11 @@ void RateList::Save(const SaveStep& step) {
         [access = Access::Of(editor_.session()), kind = kind_.calls, user = editor_.msUser, rows] {
             return charges::SaveRates(access, kind, user, rows);
         },
-        [this, step](const Outcome<Nothing>& saved) {
+        [this, next](const Outcome<Nothing>& saved) {
             // A save that did not go through keeps the marks: Update tries them again.
             if (!ShowIfNotDone(saved))
                 editor_.ClearSavedMarks(list);
-            step.goOn();
+            next();
         });
 }
 

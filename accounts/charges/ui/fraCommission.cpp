@@ -9,6 +9,7 @@
 #include "qb/Marks.h"
 #include "qb/NumberEntry.h"
 #include "qb/Session.h"
+#include "qb/ShowOutcome.h"
 #include "qb/VbRuntime.h"
 #include "qb/frmUserMgmt.h"
 
@@ -56,7 +57,7 @@ fraCommission::fraCommission(frmUserMgmt& editor) : EditorSection(editor, 2) {
         });
     connect(cmdCommission_CopyTo, &QPushButton::clicked, this, [this] { CopyTo(); });
     editor.RegisterSaver(QStringLiteral("fraCommission"),
-                         [this](const SaveStep& step) { SaveCommissions(step); });
+                         [this](const Sequence::Next& next) { SaveCommissions(next); });
 }
 
 void fraCommission::BuildLayout() {
@@ -215,19 +216,25 @@ bool fraCommission::KeyPress(QLineEdit* box, QChar typed) {
 
 // ---------------------------------------------------------------- saving
 
-void fraCommission::SaveCommissions(const SaveStep& step) {
+void fraCommission::SaveCommissions(const Sequence::Next& next) {
     if (cboClearFirm->currentText() == QLatin1String("Training"))
-        return step.goOn();
+        return next();
     if (!marks::IsMarked(this))
-        return step.goOn();
+        return next();
     const QString user = editor().msUser;
     start(
         {this},
         [access = access(), edits = Edits()] { return charges::SaveCommissions(access, edits); },
-        [this, step, user](const Outcome<charges::CommissionSaveRun>& run) {
-            if (ShowIfNotDone(run))
-                return step.stop();
-            TakeCommissionSave(run, user) ? step.goOn() : step.stop();
+        [this, next, user](const Outcome<charges::CommissionSaveRun>& run) {
+            auto taken = [this, user](const charges::CommissionSaveRun& saved) {
+                return TakeCommissionWrites(saved, user);
+            };
+            // A failed write ends the save as well, after its box.
+            if (Show(run, {taken, EveryFailedPart()}) || !run.failedParts().empty())
+                return next(account::SaveStopped());
+            // Saved: a later Update does not write and audit the same edits again.
+            editor().ClearSavedMarks(this);
+            next();
         });
 }
 
@@ -256,10 +263,9 @@ charges::CommissionEdits fraCommission::Edits() const {
     return edits;
 }
 
-bool fraCommission::TakeCommissionSave(const Outcome<charges::CommissionSaveRun>& outcome,
-                                       const QString& user) {
+bool fraCommission::TakeCommissionWrites(const charges::CommissionSaveRun& run,
+                                         const QString& user) {
     using charges::CommissionWrite;
-    const charges::CommissionSaveRun& run = outcome.value();
     if (run.written.contains(CommissionWrite::Commissions)) {
         // The record exists now: later edits are saved field by field.
         editor().blCommissionExists = true;
@@ -275,12 +281,6 @@ bool fraCommission::TakeCommissionSave(const Outcome<charges::CommissionSaveRun>
         ShowRefusal(*run.refused);
         return false;
     }
-    if (!outcome.failedParts().empty()) {
-        ShowFailures(outcome.failedParts());
-        return false;
-    }
-    // Saved: a later Update does not write and audit the same edits again.
-    editor().ClearSavedMarks(this);
     return true;
 }
 

@@ -30,9 +30,9 @@ fraRates::fraRates(frmUserMgmt& editor)
     UpdateAdminRebates = rebates_->rightLabel;
 
     editor.RegisterSaver(QStringLiteral("lstCommRate"),
-                         [this](const SaveStep& step) { charges_->Save(step); });
+                         [this](const Sequence::Next& next) { charges_->Save(next); });
     editor.RegisterSaver(QStringLiteral("lstAdminRebates"),
-                         [this](const SaveStep& step) { rebates_->Save(step); });
+                         [this](const Sequence::Next& next) { rebates_->Save(next); });
 }
 
 fraRates::~fraRates() = default;

@@ -93,7 +93,7 @@ fraConfiguration::fraConfiguration(frmUserMgmt& editor) : EditorSection(editor, 
     lstOtherKeys->viewport()->installEventFilter(this);
 
     editor.RegisterSaver(QStringLiteral("fraConfiguration"),
-                         [this](const SaveStep& step) { SaveConfigurations(step); });
+                         [this](const Sequence::Next& next) { SaveConfigurations(next); });
 }
 
 void fraConfiguration::RunLoaders() {
@@ -316,7 +316,7 @@ void fraConfiguration::DeleteKey() {
 
 // ---------------------------------------------------------------- saving
 
-void fraConfiguration::SaveConfigurations(const SaveStep& step) {
+void fraConfiguration::SaveConfigurations(const Sequence::Next& next) {
     connectivity::ConfigurationSave save;
     save.trader = editor().msUser;
     QTreeWidgetItem* remote = lstConfigKeys->topLevelItem(0);
@@ -336,10 +336,10 @@ void fraConfiguration::SaveConfigurations(const SaveStep& step) {
     }
     start(
         {this}, [access = access(), save] { return connectivity::SaveConfiguration(access, save); },
-        [this, step](const Outcome<Nothing>& saved) {
+        [this, next](const Outcome<Nothing>& saved) {
             if (!ShowIfNotDone(saved))
                 editor().ClearSavedMarks(this);
-            step.goOn();
+            next();
         });
 }
 

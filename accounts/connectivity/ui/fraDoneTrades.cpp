@@ -101,9 +101,9 @@ fraDoneTrades::fraDoneTrades(frmUserMgmt& editor) : EditorSection(editor, 12) {
     connect(cmdDoneTradeCopy, &QPushButton::clicked, this, [this] { CopyAllClick(); });
     connect(cmdMappingTable, &QPushButton::clicked, this, [this] { MappingTableClick(); });
 
-    editor.RegisterSaver(QStringLiteral("fraDoneTrades"), [this](const SaveStep& step) {
+    editor.RegisterSaver(QStringLiteral("fraDoneTrades"), [this](const Sequence::Next& next) {
         SaveDoneTrades();
-        step.goOn();
+        next();
     });
 }
 

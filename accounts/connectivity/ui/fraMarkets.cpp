@@ -51,9 +51,9 @@ fraMarkets::fraMarkets(frmUserMgmt& editor) : EditorSection(editor, 8) {
     checks_.watch(lvClass, this, [this](QTreeWidgetItem* row) { OnClassClicked(row); });
 
     editor.RegisterSaver(QStringLiteral("lvMarkets"),
-                         [this](const SaveStep& step) { SaveMarkets(step); });
+                         [this](const Sequence::Next& next) { SaveMarkets(next); });
     editor.RegisterSaver(QStringLiteral("lvClass"),
-                         [this](const SaveStep& step) { SaveTraderClassification(step); });
+                         [this](const Sequence::Next& next) { SaveTraderClassification(next); });
 }
 
 void fraMarkets::RunLoaders() {
@@ -187,7 +187,7 @@ QString fraMarkets::MarketPermValue() const {
     return value;
 }
 
-void fraMarkets::SaveMarkets(const SaveStep& step) {
+void fraMarkets::SaveMarkets(const Sequence::Next& next) {
     const QString user = editor().msUser;
     const QString value = MarketPermValue();
     start(
@@ -195,14 +195,14 @@ void fraMarkets::SaveMarkets(const SaveStep& step) {
         [access = access(), user, before = msMarketsBefore, value] {
             return connectivity::SaveMarketPerm(access, user, before, value);
         },
-        [this, step](const Outcome<Nothing>& saved) {
+        [this, next](const Outcome<Nothing>& saved) {
             if (!ShowIfNotDone(saved))
                 editor().ClearSavedMarks(lvMarkets);
-            step.goOn();
+            next();
         });
 }
 
-void fraMarkets::SaveTraderClassification(const SaveStep& step) {
+void fraMarkets::SaveTraderClassification(const Sequence::Next& next) {
     QString newClass;
     bool removed = false;
     for (int i = 0; i < lvClass->topLevelItemCount(); ++i) {
@@ -217,17 +217,17 @@ void fraMarkets::SaveTraderClassification(const SaveStep& step) {
     }
     if (newClass.isEmpty() && !removed) {
         editor().ClearSavedMarks(lvClass);
-        return step.goOn();
+        return next();
     }
     start(
         {this},
         [access = access(), user = editor().msUser, newClass] {
             return connectivity::SaveMarketClass(access, user, newClass);
         },
-        [this, step](const Outcome<Nothing>& saved) {
+        [this, next](const Outcome<Nothing>& saved) {
             if (!ShowIfNotDone(saved))
                 editor().ClearSavedMarks(lvClass);
-            step.goOn();
+            next();
         });
 }
 

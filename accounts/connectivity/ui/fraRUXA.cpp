@@ -69,7 +69,7 @@ fraRUXA::fraRUXA(frmUserMgmt& editor) : EditorSection(editor, 13) {
     rows->addStretch();
 
     editor.RegisterSaver(QStringLiteral("fraRUXA"),
-                         [this](const SaveStep& step) { SaveRUXAConfigurations(step); });
+                         [this](const Sequence::Next& next) { SaveRUXAConfigurations(next); });
 }
 
 void fraRUXA::RunLoaders() {
@@ -127,23 +127,23 @@ void fraRUXA::LoadRUXAUserConfig() {
 
 // ---------------------------------------------------------------- saving
 
-void fraRUXA::SaveRUXAConfigurations(const SaveStep& step) {
+void fraRUXA::SaveRUXAConfigurations(const Sequence::Next& next) {
     start(
         {this},
         [access = access(),
          edits = connectivity::RuxaEdits{Trim(editor().msUser), RuxaTexts(boxes()), stored_}] {
             return connectivity::WriteRuxaSettings(access, edits);
         },
-        [this, step](const Outcome<RuxaSettings>& written) {
+        [this, next](const Outcome<RuxaSettings>& written) {
             const auto showFailure = [](const DbFailure& failure) {
                 ShowRUXASaveError(failure);
                 MsgBox(QStringLiteral("Error saving RUXA data"), vbOKOnly);
             };
             if (ShowIfNotDone(written, showFailure))
-                return step.goOn();
+                return next();
             stored_ = written.value();
             editor().ClearSavedMarks(this);
-            step.goOn();
+            next();
         });
 }
 

@@ -124,8 +124,9 @@ fraServers::fraServers(frmUserMgmt& editor) : EditorSection(editor, 4) {
     lvServerSettings->installEventFilter(this);
     txtTargetQBId->installEventFilter(this);
 
-    editor.RegisterSaver(QStringLiteral("fraServers"),
-                         [this](const SaveStep& step) { SaveQuellborneConfigurations(step); });
+    editor.RegisterSaver(QStringLiteral("fraServers"), [this](const Sequence::Next& next) {
+        SaveQuellborneConfigurations(next);
+    });
 }
 
 void fraServers::RunLoaders() {
@@ -384,7 +385,7 @@ void fraServers::CopyServerClick() {
 
 // ---------------------------------------------------------------- saving
 
-void fraServers::SaveQuellborneConfigurations(const SaveStep& step) {
+void fraServers::SaveQuellborneConfigurations(const Sequence::Next& next) {
     const QString user = editor().msUser;
     QList<connectivity::ServerSetting> settings;
     QList<QPersistentModelIndex> rows;
@@ -401,7 +402,7 @@ void fraServers::SaveQuellborneConfigurations(const SaveStep& step) {
         [access = access(), user, settings] {
             return connectivity::SaveServerSettings(access, user, settings);
         },
-        [this, step, rows](const Outcome<connectivity::ServerSave>& saved) {
+        [this, next, rows](const Outcome<connectivity::ServerSave>& saved) {
             // The settings written before a failure lose their marks.
             const int written = saved.isDone() ? saved.value().saved : 0;
             for (int i = 0; i < written; ++i)
@@ -412,14 +413,14 @@ void fraServers::SaveQuellborneConfigurations(const SaveStep& step) {
                        QStringLiteral("SaveQuellborneConfigurations"));
             };
             if (ShowIfNotDone(saved, showFailure))
-                return step.goOn();
+                return next();
             if (!saved.failedParts().empty()) {
                 showFailure(saved.failedParts().first());
-                return step.goOn();
+                return next();
             }
             lblSaveChanges->hide();
             editor().ClearSavedMarks(this);
-            step.goOn();
+            next();
         });
 }
 

@@ -1,10 +1,11 @@
-// The ordered save: every marked section handed to its saver, always in the
-// same order, one after the other.
-#include "qb/DbCalls.h"
+// The ordered save: the checks and the question before it, then the marked
+// sections' savers as one action (account::StartOrderedSave).
+#include "qb/OrderedSave.h"
 #include "qb/Dialogs.h"
 #include "qb/EditorText.h"
 #include "qb/Marks.h"
 #include "qb/Session.h"
+#include "qb/ShowOutcome.h"
 #include "qb/VbRuntime.h"
 #include "qb/WindowWork.h"
 #include "qb/frmUserMgmt.h"
@@ -17,26 +18,19 @@
 
 namespace qb {
 
-const QStringList& frmUserMgmt::SaveOrder() {
-    static const QStringList order = {
-        QStringLiteral("fraAccount"),    QStringLiteral("fraConfiguration"),
-        QStringLiteral("fraCommission"), QStringLiteral("fraServers"),
-        QStringLiteral("lstCommRate"),   QStringLiteral("lstAdminRebates"),
-        QStringLiteral("lvMarkets"),     QStringLiteral("lvClass"),
-        QStringLiteral("fraFutures"),    QStringLiteral("fraDoneTrades"),
-        QStringLiteral("fraRUXA"),
-    };
-    return order;
-}
-
-void frmUserMgmt::RegisterSaver(const QString& markHolder, Saver saver) {
-    Q_ASSERT(SaveOrder().contains(markHolder));
+void frmUserMgmt::RegisterSaver(const QString& markHolder, account::SectionSave save) {
+    Q_ASSERT(account::SaveOrder().contains(markHolder));
     for (auto& entry : savers_)
         if (entry.first == markHolder) {
-            entry.second = std::move(saver);
+            entry.second = std::move(save);
             return;
         }
-    savers_.append({markHolder, std::move(saver)});
+    savers_.append({markHolder, std::move(save)});
+}
+
+void frmUserMgmt::RegisterSaver(const QString& markHolder, account::SectionStep step) {
+    RegisterSaver(markHolder,
+                  account::SectionSave([step] { return QList<account::SectionStep>{step}; }));
 }
 
 void frmUserMgmt::SaveAll(std::function<void()> finished) {
@@ -73,46 +67,32 @@ void frmUserMgmt::SaveAll(std::function<void()> finished) {
     // Nothing that would race the savers runs meanwhile; each saver holds
     // its own section while its operation runs.
     saving_ = true;
-    saveCancelled_ = false;
-    // A cancel lets the step that writes end (what it sent is recorded) and
-    // stops the save there, the edits still on screen.
-    // The step that runs is cancelled too: a write the server has not done
-    // yet is rolled back, one done is said by its saver.
+    // The editor's Cancel is the save's: the step under way ends (what it
+    // sent is recorded, a write the server has not done yet is rolled back)
+    // and the steps after it do not run, the edits still on screen.
     saveHold_ =
         work_->wait(QList<QWidget*>{cmdUpdate, txtUser, cmdRefresh, cmdExit, treeUserSettings} +
                         TraderButtons(),
-                    QStringLiteral("A save for ") + msUser, [this] {
-                        saveCancelled_ = saving_;
-                        if (saveCancelled_)
-                            for (const async::Handle& running : std::as_const(saveWork_))
-                                running.cancel();
-                    });
-    RunSaveStep(0, std::move(finished));
+                    QString(), [this] { saveHandle_.cancel(); });
+    account::OrderedSaveParts parts;
+    parts.savers = savers_;
+    parts.marked = [this](const QString& holder) {
+        return marks::IsMarked(findChild<QObject*>(holder));
+    };
+    parts.stopRunning = [this] {
+        for (const async::Handle& running : std::as_const(saveWork_))
+            running.cancel();
+    };
+    saveHandle_ =
+        account::StartOrderedSave(this, msUser, std::move(parts),
+                                  [this, finished = std::move(finished)](const Outcome<>& ended) {
+                                      Show(ended); // an error a saver left to the save
+                                      EndSave(ended.isDone(), finished);
+                                  });
 }
 
-void frmUserMgmt::RunSaveStep(int step, std::function<void()> finished) {
-    if (saveCancelled_)
-        return EndSave(false, std::move(finished));
-    const QStringList& order = SaveOrder();
-    for (; step < order.size(); ++step) {
-        const QString& holder = order[step];
-        if (!marks::IsMarked(findChild<QObject*>(holder)))
-            continue;
-        for (const auto& [name, saver] : savers_) {
-            if (name != holder || !saver)
-                continue;
-            const SaveStep answer([this, step, finished](bool goOn) mutable {
-                if (goOn)
-                    return RunSaveStep(step + 1, std::move(finished));
-                EndSave(false, std::move(finished));
-            });
-            // An error the saver left to the save ends it with the error box.
-            if (!CallShowingError([&] { saver(answer); }))
-                answer.stop();
-            return;
-        }
-    }
-    EndSave(true, std::move(finished));
+bool frmUserMgmt::saveCancelRequested() const {
+    return saving_ && saveHandle_.cancelRequested();
 }
 
 void frmUserMgmt::NoteSaveWork(const async::Handle& handle) {

@@ -16,6 +16,7 @@
 #include "qb/ReportText.h"
 #include "qb/SectionReads.h"
 #include "qb/Session.h"
+#include "qb/ShowOutcome.h"
 #include "qb/TextFit.h"
 #include "qb/VbRuntime.h"
 #include "qb/frmUserMgmt.h"
@@ -125,7 +126,7 @@ fraAccount::fraAccount(frmUserMgmt& editor) : EditorSection(editor, 1) {
     connect(chkPlatformAll, &QCheckBox::clicked, this, [this] { OnPlatformAllClick(); });
 
     editor.RegisterSaver(QStringLiteral("fraAccount"),
-                         [this](const SaveStep& step) { SaveAccountSettings(step); });
+                         [this](const Sequence::Next& next) { SaveAccountSettings(next); });
 }
 
 void fraAccount::BuildLayout() {
@@ -551,28 +552,27 @@ void fraAccount::RefuseField(const Refusal& refusal) {
         editor().FocusRefused(qobject_cast<QWidget*>(ControlsOf(*field).value(0)));
 }
 
-void fraAccount::ReloadStoredValues(const SaveStep& step) {
+void fraAccount::ReloadStoredValues(const Sequence::Next& next) {
     // The boxes show what is stored again: no edit of theirs is left to save,
     // so a later save cannot push or write a refused value.
-    LoadUserInfo(editor().msUser, [this, step] {
+    LoadUserInfo(editor().msUser, [this, next] {
         editor().ClearSavedMarks(this);
         editor().DisableUpdateUnlessMarked();
-        step.goOn();
+        next();
     });
 }
 
-bool fraAccount::FormulaAccepted(const SaveChecks& checks, const Failures& failed) {
+bool fraAccount::FormulaAccepted(const Outcome<SaveChecks>& checks) {
     if (const std::optional<Refusal> refused = SubCategoryRefusal(editor().msSubCategory)) {
         ShowRefusal(*refused);
         return false;
     }
-    if (const DbFailure* failure = failed.of(SaveCheckPart::FormulaThreshold)) {
-        ShowDBError(*failure);
+    if (Show(checks, {StopAt(SaveCheckPart::FormulaThreshold)}))
         return false;
-    }
-    if (!checks.formulaThreshold)
+    const std::optional<bool> threshold = checks.value().formulaThreshold;
+    if (!threshold)
         return true; // no static buying power to check
-    if (const std::optional<Refusal> refused = MaxBuyingPowerRefusal(*checks.formulaThreshold)) {
+    if (const std::optional<Refusal> refused = MaxBuyingPowerRefusal(*threshold)) {
         ShowRefusal(*refused);
         return false;
     }
@@ -709,7 +709,7 @@ TraderInfoValues fraAccount::TraderInfoFromBoxes() const {
 
 // ---------------------------------------------------------------- the save
 
-void fraAccount::SaveAccountSettings(const SaveStep& step) {
+void fraAccount::SaveAccountSettings(const Sequence::Next& next) {
     const AccountFields changes = ChangedFields();
     AccountFields formulaChanges;
     for (AccountField field : {AccountField::SubAccount, AccountField::Notes, AccountField::Delta,
@@ -732,14 +732,13 @@ void fraAccount::SaveAccountSettings(const SaveStep& step) {
         in.buyingPower = BuyingPowerValue();
     start(
         {this}, [access = access(), in] { return CheckAccountSave(access, in); },
-        [this, step, changes, formulaChanges](const Outcome<SaveChecks>& checks) {
+        [this, next, changes, formulaChanges](const Outcome<SaveChecks>& checks) {
             // Stopped before anything was written.
             if (ShowIfNotDone(checks) || editor().saveCancelRequested())
-                return step.stop();
-            if (!formulaChanges.isEmpty() && !FormulaAccepted(checks.value(), checks.failedParts()))
-                return ReloadStoredValues(step);
-            CheckAccountSettings(step, checks.value(), checks.failedParts(), changes,
-                                 formulaChanges);
+                return next(account::SaveStopped());
+            if (!formulaChanges.isEmpty() && !FormulaAccepted(checks))
+                return ReloadStoredValues(next);
+            CheckAccountSettings(next, checks, changes, formulaChanges);
         });
 }
 
@@ -751,16 +750,13 @@ std::optional<Currency> fraAccount::BuyingPowerValue() const {
     }
 }
 
-void fraAccount::CheckAccountSettings(const SaveStep& step, const SaveChecks& checks,
-                                      const Failures& failed, AccountFields changes,
-                                      const AccountFields& formulaChanges) {
+void fraAccount::CheckAccountSettings(const Sequence::Next& next, const Outcome<SaveChecks>& checks,
+                                      AccountFields changes, const AccountFields& formulaChanges) {
     // Without the stored buying power no raise can be judged: the save ends
     // after the error box, the edits kept for the next Update.
-    if (const DbFailure* failure = failed.of(SaveCheckPart::StoredBalance)) {
-        ShowDBError(*failure);
-        return step.stop();
-    }
-    const Currency storedBalance = checks.storedBalance;
+    if (Show(checks, {StopAt(SaveCheckPart::StoredBalance)}))
+        return next(account::SaveStopped());
+    const Currency storedBalance = checks.value().storedBalance;
 
     AccountNumbers numbers;
     numbers.shares = txtShares->text();
@@ -779,7 +775,7 @@ void fraAccount::CheckAccountSettings(const SaveStep& step, const SaveChecks& ch
                                txtUserType->currentText(), changes.contains(AccountField::Email)});
     if (refusal) {
         RefuseField(*refusal);
-        return step.goOn();
+        return next();
     }
 
     if (const auto bounded = BoundedMaxQuantity(txtShares->text(), txtManualShares->text())) {
@@ -792,26 +788,25 @@ void fraAccount::CheckAccountSettings(const SaveStep& step, const SaveChecks& ch
     if (const std::optional<Refusal> atSign = CheckAtSigns(
             Marked(txtName), txtName->text(), Marked(txtNyseVan), txtNyseVan->text())) {
         RefuseField(*atSign);
-        return step.goOn();
+        return next();
     }
 
     if (changes.contains(AccountField::BuyingPower)) {
         const std::optional<Currency> value = BuyingPowerValue();
         if (!value) {
             ShowDBError(DbFailure::Of(VbRuntimeError(vbErrOverflow)));
-            return step.stop();
+            return next(account::SaveStopped());
         }
         // Raising takes the right; an equal amount counts as raising.
         if (isAllowed(QStringLiteral("phRaiseBP")) || *value < storedBalance) {
-            if (const DbFailure* failure = failed.of(SaveCheckPart::BuyingPowerThreshold)) {
-                ShowDBError(*failure);
-                return ReloadStoredValues(step);
-            }
-            if (!checks.buyingPowerThreshold)
-                return ReloadStoredValues(step);
-            if (const auto refused = MaxBuyingPowerRefusal(*checks.buyingPowerThreshold)) {
+            if (Show(checks, {StopAt(SaveCheckPart::BuyingPowerThreshold)}))
+                return ReloadStoredValues(next);
+            const std::optional<bool> threshold = checks.value().buyingPowerThreshold;
+            if (!threshold)
+                return ReloadStoredValues(next);
+            if (const auto refused = MaxBuyingPowerRefusal(*threshold)) {
                 ShowRefusal(*refused);
-                return ReloadStoredValues(step);
+                return ReloadStoredValues(next);
             }
         } else {
             MsgBox(QStringLiteral("You don't have the right to raise trader's buying power"));
@@ -826,7 +821,7 @@ void fraAccount::CheckAccountSettings(const SaveStep& step, const SaveChecks& ch
         const Outcome<BuyingPowerMessage> made =
             MakeBuyingPowerMessage(editor().msUser, txtBuyingPower->text());
         if (ShowIfNotDone(made))
-            return step.stop();
+            return next(account::SaveStopped());
         push = made.value();
     }
     if (changes.contains(AccountField::FloatingMultiple)) {
@@ -835,10 +830,10 @@ void fraAccount::CheckAccountSettings(const SaveStep& step, const SaveChecks& ch
         if (IsNumeric(maxFloat) && IsNumeric(floatBP) && *ToInt16(floatBP) > *ToInt16(maxFloat))
             txtFloatBP->setText(txtMaxFloatBP->text());
     }
-    WriteAccountSettings(step, changes, formulaChanges, push);
+    WriteAccountSettings(next, changes, formulaChanges, push);
 }
 
-void fraAccount::WriteAccountSettings(const SaveStep& step, const AccountFields& changes,
+void fraAccount::WriteAccountSettings(const Sequence::Next& next, const AccountFields& changes,
                                       const AccountFields& formulaChanges,
                                       const std::optional<BuyingPowerMessage>& push) {
     AccountSaveInput in;
@@ -856,7 +851,7 @@ void fraAccount::WriteAccountSettings(const SaveStep& step, const AccountFields&
         in.info = TraderInfoFromBoxes();
     });
     if (!ran)
-        return step.stop();
+        return next(account::SaveStopped());
     in.floatingValue = txtFloatBP->text();
     in.email = txtPrimaryEmail->text();
     in.accountType = txtUserType->currentText();
@@ -867,16 +862,16 @@ void fraAccount::WriteAccountSettings(const SaveStep& step, const AccountFields&
     in.loaded = loaded_;
     start(
         {this}, [access = access(), in] { return SaveAccount(access, in); },
-        [this, step, push](const Outcome<AccountSaveRun>& run) {
+        [this, next, push](const Outcome<AccountSaveRun>& run) {
             // Nothing of the section stays written: a refused write lets the
             // ordered save go on, a failure ends it here.
             if (ShowIfNotDone(run))
-                return run.isRefused() ? step.goOn() : step.stop();
+                return run.isRefused() ? next() : next(account::SaveStopped());
             if (run.value().tradingLost) {
                 ShowLostTradingPart(run.value());
-                return step.stop();
+                return next(account::SaveStopped());
             }
-            TakeAccountSave(step, run.value(), push);
+            TakeAccountSave(next, run.value(), push);
         });
 }
 
@@ -904,7 +899,7 @@ void fraAccount::ShowLostTradingPart(const AccountSaveRun& run) {
     MsgBox(text, vbCritical, QStringLiteral("Update Failed"));
 }
 
-void fraAccount::TakeAccountSave(const SaveStep& step, const AccountSaveRun& run,
+void fraAccount::TakeAccountSave(const Sequence::Next& next, const AccountSaveRun& run,
                                  const std::optional<BuyingPowerMessage>& push) {
     const QString user = editor().msUser;
     loaded_.take(run.stored, run.written);
@@ -932,7 +927,7 @@ void fraAccount::TakeAccountSave(const SaveStep& step, const AccountSaveRun& run
     const QString email = txtPrimaryEmail->text();
     // Asked to stop while its writes were on their way: they stand.
     const bool notStopped = editor().saveCancelRequested() && !run.written.isEmpty();
-    auto boxes = [user, email, run, push, step, notStopped](const Outcome<Nothing>& audit) {
+    auto boxes = [user, email, run, push, next, notStopped](const Outcome<Nothing>& audit) {
         ShowIfNotDone(audit);
         if (!run.emailFailure.isEmpty())
             MsgBox(QStringLiteral("Primary Email update Failed") + run.emailFailure +
@@ -945,7 +940,7 @@ void fraAccount::TakeAccountSave(const SaveStep& step, const AccountSaveRun& run
             MsgBox(ChangedElsewhereText(user, run.conflicts), vbExclamation);
         if (notStopped)
             MsgBox(NotStoppedText(user, run.written), vbInformation);
-        step.goOn();
+        next();
     };
     if (!push || !run.written.contains(AccountField::BuyingPower))
         return boxes(Outcome<Nothing>::Done());

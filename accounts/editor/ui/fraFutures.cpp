@@ -10,7 +10,7 @@
 #include "qb/Marks.h"
 #include "qb/MessageKinds.h"
 #include "qb/Session.h"
-#include "qb/Steps.h"
+#include "qb/ShowOutcome.h"
 #include "qb/VbRuntime.h"
 #include "qb/frmUserMgmt.h"
 
@@ -133,7 +133,7 @@ fraFutures::fraFutures(frmUserMgmt& editor) : EditorSection(editor, 9) {
             [this] { CallShowingError([&] { cmdFBPOnFly_Click(this->editor()); }); });
 
     editor.RegisterSaver(QStringLiteral("fraFutures"),
-                         [this](const SaveStep& step) { SaveFutures(step); });
+                         account::SectionSave([this] { return SaveFutures(); }));
 }
 
 void fraFutures::RunLoaders() {
@@ -362,11 +362,11 @@ bool fraFutures::eventFilter(QObject* watched, QEvent* event) {
 
 // ---------------------------------------------------------------- saving
 
-void fraFutures::SaveFutures(const SaveStep& step) {
+QList<account::SectionStep> fraFutures::SaveFutures() {
     const QString trader = editor().msUser;
     if (const std::optional<Refusal> refused = futures::SaveRefusal(txtFuturesAccount->text())) {
         ShowRefusal(*refused);
-        return step.goOn();
+        return {};
     }
     // Each part that went through loses its marks; the frame's go once
     // every part went through. Whatever happens, the ordered save goes on.
@@ -380,47 +380,61 @@ void fraFutures::SaveFutures(const SaveStep& step) {
                 *allSaved = false;
         };
     };
-    Steps save;
-    save.then([this, trader](const Steps::Next& next) { CreateAccount(trader, next); });
+    // A step that ends the save early (the account refused, an error)
+    // leaves the section's steps after it; the next section's still run.
+    auto early = std::make_shared<bool>(false);
+    using Body = std::function<void(const std::function<void()>& next)>;
+    auto step = [this, early](Body body) -> account::SectionStep {
+        return [this, early, body = std::move(body)](const Sequence::Next& next) {
+            if (*early)
+                return next();
+            stopSave_ = [early, next] {
+                *early = true;
+                next();
+            };
+            body([next] { next(); });
+        };
+    };
+    QList<account::SectionStep> steps{
+        step([this, trader](const std::function<void()>& next) { CreateAccount(trader, next); })};
     if (marks::IsMarked(lvProducts))
-        save.then([this, trader, done = part(lvProducts)](const Steps::Next& next) {
+        steps << step([this, trader, done = part(lvProducts)](const std::function<void()>& next) {
             SaveFuturesProducts(trader, [done, next](bool saved) {
                 done(saved);
                 next();
             });
         });
     if (marks::IsMarked(txtFuturesAccount))
-        save.then([this, done = part(txtFuturesAccount)](const Steps::Next& next) {
+        steps << step([this, done = part(txtFuturesAccount)](const std::function<void()>& next) {
             SaveFuturesAccount([done, next](bool saved) {
                 done(saved);
                 next();
             });
         });
     if (marks::IsMarked(txtFuturesBuyingPower))
-        save.then([this, done = part(txtFuturesBuyingPower)](const Steps::Next& next) {
-            SaveFuturesBuyingPower([done, next](bool saved) {
-                done(saved);
-                next();
+        steps << step(
+            [this, done = part(txtFuturesBuyingPower)](const std::function<void()>& next) {
+                SaveFuturesBuyingPower([done, next](bool saved) {
+                    done(saved);
+                    next();
+                });
             });
-        });
     if (marks::IsMarked(txtFBPDelta) || marks::IsMarked(txtFBPMultiple))
-        save.then([this, allSaved](const Steps::Next& next) {
+        steps << step([this, allSaved](const std::function<void()>& next) {
             SaveFuturesBPFormula([allSaved, next](bool saved) {
                 *allSaved = saved && *allSaved;
                 next();
             });
         });
-    // The steps that end the save early (the account refused, an error) go
-    // on with the ordered save themselves.
-    stopSave_ = [step] { step.goOn(); };
-    save.run([this, trader, step, allSaved] {
+    steps << step([this, trader, allSaved](const std::function<void()>& next) {
         stopSave_ = {};
         if (*allSaved)
             editor().ClearSavedMarks(this);
         if (!changedElsewhere_.isEmpty())
             MsgBox(account::ChangedElsewhereText(trader, changedElsewhere_), vbExclamation);
-        step.goOn();
+        next();
     });
+    return steps;
 }
 
 void fraFutures::ShowSaveError(const DbFailure& failure) {
@@ -434,7 +448,7 @@ void fraFutures::EndSaveEarly() {
         stop();
 }
 
-void fraFutures::CreateAccount(const QString& trader, const Steps::Next& next) {
+void fraFutures::CreateAccount(const QString& trader, const std::function<void()>& next) {
     start(
         {this},
         [access = access(), trader = Trim(trader), account = Trim(txtFuturesAccount->text())] {
@@ -457,10 +471,9 @@ void fraFutures::SaveFuturesProducts(const QString& traderId, std::function<void
             return futures::SaveProducts(access, traderId, changed);
         },
         [this, done = std::move(done)](const Outcome<Nothing>& run) {
-            if (ShowIfNotDone(run))
-                return done(false);
             // Products not read or not written stay marked for the next Update.
-            ShowFailures(run.failedParts());
+            if (Show(run))
+                return done(false);
             const bool ok = run.failedParts().empty();
             if (ok)
                 loadedChecks_ = CurrentChecks();
@@ -476,15 +489,15 @@ void fraFutures::SaveFuturesAccount(std::function<void(bool)> done) {
             return futures::SaveFuturesAccount(access, trader, account, loaded);
         },
         [this, account, done = std::move(done)](const Outcome<bool>& written) {
-            if (ShowIfNotDone(written))
-                return done(false);
-            if (!written.value()) {
-                changedElsewhere_ << QStringLiteral("Account #");
-                return done(false);
-            }
-            loaded_.account = Trim(account);
-            ShowFailures(written.failedParts());
-            done(true);
+            // Written unless someone else changed it since the load.
+            auto taken = [this, account](bool stored) {
+                if (stored)
+                    loaded_.account = Trim(account);
+                else
+                    changedElsewhere_ << QStringLiteral("Account #");
+                return stored;
+            };
+            done(!Show(written, {taken, EveryFailedPart()}));
         });
 }
 
@@ -570,25 +583,26 @@ void fraFutures::SaveFuturesBPFormula(std::function<void(bool)> done) {
             return futures::SaveFuturesFormula(access, values, changed, loaded);
         },
         [this, values, changed, done = std::move(done)](const Outcome<QStringList>& run) {
-            if (ShowIfNotDone(run))
-                return done(false);
-            const QStringList& conflicts = run.value();
-            auto written = [&](const char* field) {
-                const QString name = QString::fromLatin1(field);
-                return changed.contains(name) && !conflicts.contains(name);
+            // What someone else changed since the load stays marked.
+            auto taken = [&](const QStringList& conflicts) {
+                auto written = [&](const char* field) {
+                    const QString name = QString::fromLatin1(field);
+                    return changed.contains(name) && !conflicts.contains(name);
+                };
+                for (const auto& part : FormulaParts()) {
+                    if (written(part.field))
+                        marks::ClearSavedMarks(part.box);
+                    else if (changed.contains(QString::fromLatin1(part.field)))
+                        changedElsewhere_ << part.caption;
+                }
+                if (written(futures::kMultipleField))
+                    loaded_.multiple = values.multiple;
+                if (written(futures::kDeltaField))
+                    loaded_.delta = QVariant::fromValue(values.delta);
             };
-            for (const auto& part : FormulaParts()) {
-                if (written(part.field))
-                    marks::ClearSavedMarks(part.box);
-                else if (changed.contains(QString::fromLatin1(part.field)))
-                    changedElsewhere_ << part.caption;
-            }
-            if (written(futures::kMultipleField))
-                loaded_.multiple = values.multiple;
-            if (written(futures::kDeltaField))
-                loaded_.delta = QVariant::fromValue(values.delta);
-            ShowFailures(run.failedParts());
-            done(conflicts.isEmpty());
+            if (Show(run, {taken, EveryFailedPart()}))
+                return done(false);
+            done(run.value().isEmpty());
         });
 }
 

@@ -571,7 +571,7 @@ void frmUserMgmt::MarkRow(QTreeWidgetItem* row) {
 }
 
 bool frmUserMgmt::HasUnsavedMarks() const {
-    for (const QString& name : SaveOrder())
+    for (const QString& name : account::SaveOrder())
         if (marks::IsMarked(findChild<QObject*>(name)))
             return true;
     return false;

@@ -3,7 +3,7 @@
 // combos, reset button, header sort, edits, saver and copy button. The two
 // lists differ only in what RateListKind says.
 #include "qb/ChargeOperations.h"
-#include "qb/SaveStep.h"
+#include "qb/OrderedSave.h"
 
 #include <QList>
 #include <QObject>
@@ -86,7 +86,7 @@ public:
     void Edit();
     // Sends every marked row to the update procedure with one audit record;
     // the list's marks are cleared once it saved; then the step goes on.
-    void Save(const SaveStep& step);
+    void Save(const Sequence::Next& next);
     // The copy button: pick list, confirmation, one copy per selected row
     // (market, liquidity code, listing, ETF letter, rate and the further columns).
     void Replicate();

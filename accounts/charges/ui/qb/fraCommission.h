@@ -40,7 +40,7 @@ public:
     // found and shown.
     void LoadCommissions(const QString& traderId);
     // The section's saver: a refused field or write stops the ordered save.
-    void SaveCommissions(const SaveStep& step);
+    void SaveCommissions(const Sequence::Next& next);
 
     void RunLoaders() override;
     void OnFormLoad() override { LoadCommTypes(); }
@@ -51,9 +51,9 @@ protected:
 private:
     void BuildLayout();
     bool ShowCommissions(const charges::CommissionRow& row);
-    // What the save's writes did: false when it stops the ordered save.
-    bool TakeCommissionSave(const Outcome<charges::CommissionSaveRun>& outcome,
-                            const QString& user);
+    // What the save's writes did; false after the box of a refused write,
+    // which stops the ordered save.
+    bool TakeCommissionWrites(const charges::CommissionSaveRun& run, const QString& user);
     // The fields as the save takes them, each with whether it was edited.
     charges::CommissionEdits Edits() const;
     void CopyTo();

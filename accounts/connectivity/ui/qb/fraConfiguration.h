@@ -31,7 +31,7 @@ public:
     // misc and other keys, each reporting its own failure.
     void LoadConfigurations(const QString& traderId);
     // The saver: the marked keys, then the step goes on whatever happened.
-    void SaveConfigurations(const SaveStep& step);
+    void SaveConfigurations(const Sequence::Next& next);
 
     // A key's row checked or unchecked from the Markets section: the row and
     // the section are marked. Loads the section for the trader first when it

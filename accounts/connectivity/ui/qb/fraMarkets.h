@@ -24,8 +24,8 @@ public:
     // together and shown in that order.
     void LoadMarkets(const QString& traderId);
     // The savers: their marks go once written; the step goes on either way.
-    void SaveMarkets(const SaveStep& step);
-    void SaveTraderClassification(const SaveStep& step);
+    void SaveMarkets(const Sequence::Next& next);
+    void SaveTraderClassification(const Sequence::Next& next);
 
     // The market whose code this is gets the check and the list its mark
     // (loading the section for the trader first when it is not).

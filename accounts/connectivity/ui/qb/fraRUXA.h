@@ -28,7 +28,7 @@ public:
     void LoadRUXAUserConfig();
     // The saver: checks the boxes, writes the settings; the step goes on
     // whatever happened.
-    void SaveRUXAConfigurations(const SaveStep& step);
+    void SaveRUXAConfigurations(const Sequence::Next& next);
 
     void RunLoaders() override;
 

@@ -43,7 +43,7 @@ public:
     void LoadQuellborneConfig();
     // The saver: the marked rows, each with its record; the step goes on
     // whatever happened.
-    void SaveQuellborneConfigurations(const SaveStep& step);
+    void SaveQuellborneConfigurations(const Sequence::Next& next);
     // Fills one of the two lists with a trader's servers as read; raises on
     // a key it cannot take (the rows before it stay).
     void ShowServerSettings(const QList<connectivity::ServerConfigValue>& settings,

@@ -11,11 +11,11 @@
 // editor creates every registered section once, in the order of the frame ids.
 //
 // A section never waits for the database: RunLoaders starts one operation
-// with startLoad, its buttons start theirs with start, and a saver answers
-// its SaveStep once its operations have ended.
+// with startLoad, its buttons start theirs with start, and each step of a
+// saver calls its Sequence::Next once its operations have ended.
 #include "qb/Access.h"
 #include "qb/Forms.h"
-#include "qb/SaveStep.h"
+#include "qb/OrderedSave.h"
 #include "qb/WindowWork.h"
 
 #include <QGroupBox>

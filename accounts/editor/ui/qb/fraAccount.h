@@ -71,7 +71,7 @@ public:
     QString GetAllowedPlatformList() const;
 
     // ---- saving (the ordered save runs SaveAccountSettings when the section is marked)
-    void SaveAccountSettings(const SaveStep& step);
+    void SaveAccountSettings(const Sequence::Next& next);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -94,21 +94,22 @@ private:
     // Shows a check's refusal and puts the focus on its field's box.
     void RefuseField(const Refusal& refusal);
     // The save's steps after its reads: the checks in their order, the
-    // writes, then the push and the boxes; each ends by answering `step`.
-    void CheckAccountSettings(const SaveStep& step, const account::SaveChecks& checks,
-                              const Failures& failed, account::AccountFields changes,
+    // writes, then the push and the boxes; each ends by calling `next`.
+    void CheckAccountSettings(const Sequence::Next& next,
+                              const Outcome<account::SaveChecks>& checks,
+                              account::AccountFields changes,
                               const account::AccountFields& formulaChanges);
-    void WriteAccountSettings(const SaveStep& step, const account::AccountFields& changes,
+    void WriteAccountSettings(const Sequence::Next& next, const account::AccountFields& changes,
                               const account::AccountFields& formulaChanges,
                               const std::optional<account::BuyingPowerMessage>& push);
     // The web database took the e-mail and the current one none of the
     // changes: said in a box; every edit stays marked for the next Update.
     void ShowLostTradingPart(const account::AccountSaveRun& run);
-    void TakeAccountSave(const SaveStep& step, const account::AccountSaveRun& run,
+    void TakeAccountSave(const Sequence::Next& next, const account::AccountSaveRun& run,
                          const std::optional<account::BuyingPowerMessage>& push);
     // The formula's checks (subcategory, the firm's maximum for the static
     // buying power); shows its own box when it refuses.
-    bool FormulaAccepted(const account::SaveChecks& checks, const Failures& failed);
+    bool FormulaAccepted(const Outcome<account::SaveChecks>& checks);
     // The buying power box as an amount; none when it is no number.
     std::optional<Currency> BuyingPowerValue() const;
     // The fields the administrator changed: marked, and shown otherwise than loaded.
@@ -120,7 +121,7 @@ private:
     account::TraderInfoValues TraderInfoFromBoxes() const;
     // After a refusal: the section shows the stored values again, unmarked;
     // then the step goes on.
-    void ReloadStoredValues(const SaveStep& step);
+    void ReloadStoredValues(const Sequence::Next& next);
 
     // The stored values as loaded, and the texts the section showed for them.
     account::LoadedAccount loaded_;

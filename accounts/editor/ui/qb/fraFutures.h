@@ -38,10 +38,10 @@ public:
 
     // The account with its products, then the balances.
     void LoadUserFutures(const QString& traderId);
-    // The saver of the ordered save. Each part that went through loses its
-    // mark; the frame's mark goes once every part went through. The step
-    // goes on whatever happened.
-    void SaveFutures(const SaveStep& step);
+    // The steps of its part of the ordered save, one per marked part. Each
+    // part that went through loses its mark; the frame's mark goes once
+    // every part went through. The save goes on whatever happened.
+    QList<account::SectionStep> SaveFutures();
 
     // The list as shown.
     QList<futures::ProductRow> ProductRows() const;

@@ -6,8 +6,8 @@
 #include "qb/BackgroundQuery.h"
 #include "qb/Collections.h"
 #include "qb/Forms.h"
+#include "qb/OrderedSave.h"
 #include "qb/Outcome.h"
-#include "qb/SaveStep.h"
 
 #include <QColor>
 #include <QHash>
@@ -154,12 +154,13 @@ public:
     void FocusRefused(QWidget* box);
 
     // ------------------------------------------------------------ save
-    // The mark holders the ordered save tests, in its order.
-    static const QStringList& SaveOrder();
-    // The saver run when the named mark holder is marked. A saver clears its
-    // own marks once its save went through, and answers its step when its
-    // work has ended; stopping matters for "fraCommission" and for errors.
-    void RegisterSaver(const QString& markHolder, Saver saver);
+    // The save of the named mark holder (of account::SaveOrder), run in its
+    // turn when it is marked. A saver clears its own marks once its save went
+    // through, and ends each step when its work has ended; stopping the save
+    // matters for "fraCommission" and for errors.
+    void RegisterSaver(const QString& markHolder, account::SectionSave save);
+    // A save of one step.
+    void RegisterSaver(const QString& markHolder, account::SectionStep step);
     // Runs the savers of the marked sections one after another; `finished`
     // runs at the end (also after a refusal or an answer No), not when the
     // save was never started.
@@ -168,7 +169,7 @@ public:
     bool saving() const { return saving_; }
     // The administrator asked the running save to stop: a saver writes
     // nothing more, and says what it wrote all the same.
-    bool saveCancelRequested() const { return saving_ && saveCancelled_; }
+    bool saveCancelRequested() const;
     // An operation a saver started: a cancel of the save cancels it too.
     void NoteSaveWork(const async::Handle& handle);
 
@@ -254,8 +255,6 @@ private:
     // The picker for several matches; `then` gets userToLoad when it closes.
     void PickTrader(const std::shared_ptr<RowsModel>& traders,
                     std::function<void(const QString&)> then);
-    // The ordered save from the step at `step` on.
-    void RunSaveStep(int step, std::function<void()> finished);
     void EndSave(bool completed, std::function<void()> finished);
     // The unload's steps after the "Save changes?" prompt.
     void FinishUnload();
@@ -281,7 +280,7 @@ private:
     qsizetype sectionsBuilt_ = 0; // rows of the section table built so far
     bool built_ = false;
     QSize sectionPlace_; // fits the largest section
-    QList<QPair<QString, Saver>> savers_;
+    QList<QPair<QString, account::SectionSave>> savers_;
     // What waits for the load of a section that is running.
     QHash<EditorSection*, QList<std::function<void()>>> afterLoad_;
     QWidget* sectionArea_ = nullptr;
@@ -295,7 +294,7 @@ private:
     bool formLoaded_ = false;
     bool webReached_ = false;
     bool saving_ = false;
-    bool saveCancelled_ = false;     // the save stops before its next step
+    async::Handle saveHandle_;       // the running save
     std::shared_ptr<void> saveHold_; // the controls a running save holds
     QList<async::Handle> saveWork_;  // the operations its savers started
     QPointer<QWidget> refusedBox_;   // focused when the save ends

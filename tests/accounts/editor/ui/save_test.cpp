@@ -29,14 +29,14 @@ protected:
     // Every step gets a saver that records its turn; the steps in `refuse`
     // refuse (and keep their marks), the others save and clear their marks.
     void installSavers(const QStringList& refuse = {}) {
-        for (const QString& step : frmUserMgmt::SaveOrder())
-            editor().RegisterSaver(step, [this, step, refuse](const SaveStep& saved) {
+        for (const QString& step : account::SaveOrder())
+            editor().RegisterSaver(step, [this, step, refuse](const Sequence::Next& saved) {
                 ran << step;
                 // A refusal keeps the marks; the commission's ends the save.
                 if (refuse.contains(step))
-                    return step == "fraCommission" ? saved.stop() : saved.goOn();
+                    return step == "fraCommission" ? saved(account::SaveStopped()) : saved();
                 editor().ClearSavedMarks(editor().findChild<QObject*>(step));
-                saved.goOn();
+                saved();
             });
     }
     void mark(const QString& holder) { editor().MarkEdited(editor().findChild<QObject*>(holder)); }
@@ -166,10 +166,10 @@ TEST_F(SaveTest, SaveChangesYesWithAFailedSaveKeepsTheEdits) {
 TEST_F(SaveTest, ASaverErrorEndsTheSaveWithTheErrorBox) {
     loadTrader("BOB");
     installSavers();
-    editor().RegisterSaver("fraConfiguration", [this](const SaveStep& saved) {
+    editor().RegisterSaver("fraConfiguration", [this](const Sequence::Next& saved) {
         ran << "fraConfiguration";
         qbtest::TestSession().cnCurrent.execute("select no_such_column from tblUser");
-        saved.goOn();
+        saved();
     });
     mark("fraConfiguration");
     mark("fraRUXA");
@@ -191,8 +191,8 @@ TEST_F(SaveTest, ACancelledSaveStopsAfterTheStepThatRunsAndKeepsTheEdits) {
     for (const bool escape : {false, true}) {
         SCOPED_TRACE(escape ? "Escape" : "Cancel");
         installSavers();
-        std::optional<SaveStep> running;
-        e.RegisterSaver("fraAccount", [&running](const SaveStep& step) { running = step; });
+        std::optional<Sequence::Next> running;
+        e.RegisterSaver("fraAccount", [&running](const Sequence::Next& step) { running = step; });
         ran.clear();
         mark("fraAccount");
         mark("lvMarkets");
@@ -214,7 +214,7 @@ TEST_F(SaveTest, ACancelledSaveStopsAfterTheStepThatRunsAndKeepsTheEdits) {
         EXPECT_TRUE(cancel->isVisible());
         EXPECT_EQ(cancel->parentWidget()->findChild<QLabel*>()->text(), "Cancelling...");
         e.ClearSavedMarks(e.findChild<QObject*>("fraAccount"));
-        std::exchange(running, std::nullopt)->goOn();
+        (*std::exchange(running, std::nullopt))();
         ASSERT_TRUE(qbtest::WaitForOperations());
 
         EXPECT_FALSE(e.saving());
