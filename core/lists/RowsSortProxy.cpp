@@ -317,7 +317,9 @@ void RowsSortProxy::sortRows() {
         int32_t row;
         uint32_t rest; // the key's length after the common bytes; kWideRest: kept whole
     };
-    std::vector<Item> items(n);
+    // Off the heap: a large array freed there would leave it resident.
+    MemoryPool itemPool;
+    std::vector<Item, PoolAllocator<Item>> items(n, PoolAllocator<Item>(&itemPool));
     for (size_t r = 0; r < n; ++r) {
         const uint64_t key = keys_[r];
         Item& item = items[r];
