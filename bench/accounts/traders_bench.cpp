@@ -16,6 +16,7 @@
 #include "Maskweave/MaskweaveIds.h"
 #include "qb/Async.h"
 #include "qb/ConfigServerLink.h"
+#include "qb/ConsoleApplication.h"
 #include "qb/Dialogs.h"
 #include "qb/Forms.h"
 #include "qb/Registry.h"
@@ -35,6 +36,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
 #include <QEventLoop>
 #include <QFile>
 #include <QLineEdit>
@@ -46,6 +48,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
+#include <map>
 #include <memory>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -204,14 +207,53 @@ long processSwitches() {
     return usage.ru_nvcsw + usage.ru_nivcsw;
 }
 
+// Times each living thread was switched in, by its id and name.
+std::map<QString, long> threadSwitches() {
+    std::map<QString, long> switches;
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString& tid : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(tasks.filePath(tid + QStringLiteral("/comm")));
+        QFile status(tasks.filePath(tid + QStringLiteral("/status")));
+        if (!comm.open(QIODevice::ReadOnly) || !status.open(QIODevice::ReadOnly))
+            continue;
+        long count = 0;
+        for (const QByteArray& line : status.readAll().split('\n'))
+            if (line.contains("ctxt_switches:"))
+                count += line.mid(line.indexOf(':') + 1).trimmed().toLong();
+        switches[QString::fromUtf8(comm.readAll().trimmed()) + QLatin1Char('/') + tid] = count;
+    }
+    return switches;
+}
+
+// Which threads woke in a rest window, for a figure over the target to point
+// at its source.
+QString wokenThreads(const std::map<QString, long>& before, const std::map<QString, long>& after) {
+    QStringList woken;
+    for (const auto& [thread, count] : before)
+        if (!after.count(thread))
+            woken << QStringLiteral("%1 ended").arg(thread);
+    for (const auto& [thread, count] : after) {
+        const auto was = before.find(thread);
+        const long woke = count - (was == before.end() ? 0 : was->second);
+        if (woke > 0)
+            woken << QStringLiteral("%1 %2").arg(thread).arg(woke);
+    }
+    return woken.isEmpty() ? QStringLiteral("none") : woken.join(QStringLiteral(", "));
+}
+
 // Wake-ups of the whole process over `ms` with nothing happening, the event
-// loop waiting as the console's does.
-long wakesAtRest(int ms) {
+// loop waiting as the console's does; `woken` names the threads that woke.
+long wakesAtRest(int ms, QString* woken = nullptr) {
     QEventLoop rest;
     QTimer::singleShot(ms, &rest, &QEventLoop::quit); // its one wake-up is counted on both sides
+    const std::map<QString, long> threadsBefore =
+        woken ? threadSwitches() : std::map<QString, long>{};
     const long before = processSwitches();
     rest.exec();
-    return processSwitches() - before;
+    const long wakes = processSwitches() - before;
+    if (woken)
+        *woken = wokenThreads(threadsBefore, threadSwitches());
+    return wakes;
 }
 
 // A rest window: twelve of the reconnect pass's periods.
@@ -305,8 +347,9 @@ void measureRest(QTcpServer& server, std::vector<std::unique_ptr<QTcpSocket>>& l
     startBareDialog(bare, bareFigures, kRestRuns);
     wakesAtRest(3000); // settled, as the dialog does
     std::vector<long> up, down;
+    std::vector<QString> upWoken(kRestRuns);
     for (int i = 0; i < kRestRuns; ++i)
-        up.push_back(wakesAtRest(kRestMs));
+        up.push_back(wakesAtRest(kRestMs, &upWoken[i]));
     server.close();    // refuses from now on
     linked.clear();    // the link is closed from the server's side
     wakesAtRest(6000); // the first pass and its audit record
@@ -323,6 +366,7 @@ void measureRest(QTcpServer& server, std::vector<std::unique_ptr<QTcpSocket>>& l
         std::printf("at rest for %d ms: the console woke %ld times with its configuration server "
                     "listening, %ld times with it down; the bare dialog %ld\n",
                     kRestMs, up[i], down[i], bareWakes[i]);
+        std::printf("  threads that woke with the server listening: %s\n", qPrintable(upWoken[i]));
         upRatios.add(double(up[i] + 1) / double(bareWakes[i] + 1));
         perPass.add(std::max(0.0, double(down[i] - bareWakes[i])) / passes);
     }
@@ -338,9 +382,11 @@ void measureRest(QTcpServer& server, std::vector<std::unique_ptr<QTcpSocket>>& l
 } // namespace
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    if (qEnvironmentVariableIsSet("QB_BENCH_BARE_DIALOG"))
+    if (qEnvironmentVariableIsSet("QB_BENCH_BARE_DIALOG")) {
+        QApplication bare(argc, argv);
         return bareDialogInChild(qEnvironmentVariableIntValue("QB_BENCH_BARE_DIALOG"));
+    }
+    qb::ConsoleApplication app(argc, argv);
     qb::Session session;
     qb::MakeMessaging(session);
     qb::RegisterWindows(session); // boxes go to standard error (no dialogs service installed)

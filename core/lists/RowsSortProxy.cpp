@@ -190,12 +190,12 @@ int RowsSortProxy::proxyRow(int sourceRow) const {
 void RowsSortProxy::forgetKeys() {
     struct Held {
         std::deque<uint64_t> keys;
-        std::vector<std::unique_ptr<char[]>> blocks;
+        MemoryPool blocks;
         std::vector<QString> wide;
     };
     if (!keys_.empty() || !blocks_.empty() || !wide_.empty())
-        ReleaseAside(
-            Held{std::exchange(keys_, {}), std::exchange(blocks_, {}), std::exchange(wide_, {})});
+        ReleaseAside(Held{std::exchange(keys_, {}), std::move(keyPool_), std::exchange(wide_, {})});
+    blocks_.clear();
     blockUsed_ = 0;
 }
 
@@ -210,7 +210,7 @@ RowsSortProxy::~RowsSortProxy() {
 
 const char* RowsSortProxy::keyBytes(uint64_t key) const {
     const size_t place = placeOf(key);
-    return blocks_[place / kKeyBlock].get() + place % kKeyBlock;
+    return blocks_[place / kKeyBlock] + place % kKeyBlock;
 }
 
 void RowsSortProxy::makeKey(int row) const {
@@ -234,11 +234,11 @@ void RowsSortProxy::makeKey(int row) const {
     // Blocks of their own, never moved: a growing list faults in a few new
     // pages at a time, not a copy of all its keys.
     if (blocks_.empty() || blockUsed_ + size_t(n) > kKeyBlock) {
-        blocks_.emplace_back(new char[kKeyBlock]);
+        blocks_.push_back(static_cast<char*>(keyPool_.allocate(kKeyBlock, 1)));
         blockUsed_ = 0;
     }
     const size_t at = (blocks_.size() - 1) * kKeyBlock + blockUsed_;
-    char* out = blocks_.back().get() + blockUsed_;
+    char* out = blocks_.back() + blockUsed_;
     for (qsizetype i = 0; i < n; ++i)
         out[i] = char(c[i] >= u'A' && c[i] <= u'Z' ? c[i] + (u'a' - u'A') : c[i]);
     blockUsed_ += size_t(n);
@@ -317,7 +317,9 @@ void RowsSortProxy::sortRows() {
         int32_t row;
         uint32_t rest; // the key's length after the common bytes; kWideRest: kept whole
     };
-    std::vector<Item> items(n);
+    // Off the heap: a large array freed there would leave it resident.
+    MemoryPool itemPool;
+    std::vector<Item, PoolAllocator<Item>> items(n, PoolAllocator<Item>(&itemPool));
     for (size_t r = 0; r < n; ++r) {
         const uint64_t key = keys_[r];
         Item& item = items[r];

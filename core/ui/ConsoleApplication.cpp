@@ -4,6 +4,7 @@
 
 #include <QDebug>
 #include <QMetaObject>
+#include <QThreadPool>
 
 #include <exception>
 
@@ -32,7 +33,11 @@ void ShowEscaped(const DbFailure& failure) {
 
 } // namespace
 
-ConsoleApplication::ConsoleApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+ConsoleApplication::ConsoleApplication(int& argc, char** argv) : QApplication(argc, argv) {
+    // Qt's own pooled workers stay parked, as the runner's do: each one
+    // ending at its expiry would wake the console at rest.
+    QThreadPool::globalInstance()->setExpiryTimeout(-1);
+}
 
 bool ConsoleApplication::notify(QObject* receiver, QEvent* event) {
     try {

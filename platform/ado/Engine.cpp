@@ -1362,7 +1362,11 @@ namespace {
 // Rows taken in one by one, packed into one batch per slice: a result of
 // its own per row would hold a data block of 2 KB for each.
 class RowSlice {
-    static constexpr int kFirstCells = 4096; // rows; more as they come
+    // Rows whose cells are reserved at once: a slice's pages are only taken
+    // as its rows come, and a slice that grew by copying would fill twice
+    // the memory.
+    static constexpr int kMostCells = 1 << 16;
+
 public:
     explicit RowSlice(size_t rows) : capacity_(int(std::min<size_t>(rows, INT_MAX))) {}
     bool empty() const { return !rows_ || rows_->rows == 0; }
@@ -1372,7 +1376,7 @@ public:
             attrs_ = adopt(PQcopyResult(row, PG_COPYRES_ATTRS));
             if (!attrs_)
                 throw std::bad_alloc();
-            rows_ = std::make_shared<PackedRows>(PQnfields(row), std::min(capacity_, kFirstCells));
+            rows_ = std::make_shared<PackedRows>(PQnfields(row), std::min(capacity_, kMostCells));
         }
         rows_->add(row, 0);
     }

@@ -220,16 +220,32 @@ Outcome<AccountSaveRun> SaveAccount(const Access& access, const AccountSaveInput
     if (const QString changeList = ChangeListOf(in, run.written); !changeList.isEmpty())
         audit = InsertAudit(batch, cn, access, AuditTraderChange,
                             AccountAuditDetails(in.user, changeList));
-    // The trading part does everything but its commit first, its record
-    // included; then the web database's e-mail commits, and the trading part
-    // last. Only that commit can fail after the web database holds the
-    // e-mail, and what it leaves is recorded then.
+    // With a web part, the trading part does everything but its commit
+    // first, its record included; then the web database's e-mail commits,
+    // and the trading part last. Only that commit can fail after the web
+    // database holds the e-mail, and what it leaves is recorded then.
+    // Without one, the commit goes in the record's flush.
+    std::optional<ado::Queued> commit;
+    if (!web)
+        commit = batch.commitTrans();
     batch.run();
+    const QString id = transaction.get();
+    if (commit && commit->failure()) {
+        // The first failure of the flush is the save's; whether the commit
+        // stood is asked apart, as the link may be what failed.
+        try {
+            batch.throwFirstFailure();
+        } catch (const std::exception& error) {
+            return TradingCommitLost(access, in, std::move(run), DbFailure::Of(error, cn), id,
+                                     false);
+        }
+    }
     // What this save wrote is what the window has loaded from now on.
     run.stored = stored.get();
     if (audit)
         audit->recordset();
-    const QString id = transaction.get();
+    if (commit)
+        return Outcome<AccountSaveRun>::Done(std::move(run));
     if (web) {
         try {
             web->commit();
@@ -274,8 +290,12 @@ Outcome<AccountSaveRun> TradingCommitLost(const Access& access, const AccountSav
     try {
         ado::Connection cn = access.openApart(Db::Current);
         committed = TransactionCommitted(cn, transaction);
-        if (committed.value_or(false))
+        if (committed.value_or(false)) {
+            // The answers of the commit's flush may be lost with it.
+            run.stored = ado::RunAlone(
+                cn, [&](ado::Batch& batch) { return ReadStoredAccount(batch, cn, in.user); });
             return Outcome<AccountSaveRun>::Done(std::move(run));
+        }
         if (webSaved) {
             Transaction record(cn);
             InsertAudit(cn, access, AuditTraderChange,

@@ -19,6 +19,7 @@
 #include "ado/Ado.h"
 #include "qb/BackgroundQuery.h"
 #include "qb/CellTexts.h"
+#include "qb/MemoryPool.h"
 
 #include <QAbstractProxyModel>
 #include <QAbstractTableModel>
@@ -199,7 +200,8 @@ private:
     // other texts whole.
     const char* keyBytes(uint64_t key) const;
     mutable std::deque<uint64_t> keys_;
-    mutable std::vector<std::unique_ptr<char[]>> blocks_;
+    mutable MemoryPool keyPool_; // the blocks: given back whole with the keys
+    mutable std::vector<char*> blocks_;
     mutable size_t blockUsed_ = 0;
     mutable std::vector<QString> wide_;
 };

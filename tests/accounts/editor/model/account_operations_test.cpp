@@ -291,6 +291,8 @@ TEST_F(AccountOperationsTest, ASaveWhoseLinkIsLostAtItsCommitSaysWhetherItStands
     run = saving.get();
     ASSERT_TRUE(run.isDone());
     EXPECT_TRUE(run.value().written.contains(AccountField::Name));
+    // What the window compares its next save with, though the answers were lost.
+    EXPECT_EQ(run.value().stored[AccountField::Name].toString(), "Alice Jones");
     EXPECT_EQ(storedName(), "Alice Jones");
     EXPECT_EQ(Audits(), (QStringList{"ALICE, Name = Alice Jones\r\n"}));
 }
