@@ -9,9 +9,12 @@
 
 #include <QList>
 #include <QObject>
+#include <QStringList>
 #include <functional>
 
 namespace qb {
+
+class ServerMessaging;
 
 // "View All" of the executor checks: the connection alone (check 0), then
 // checks 1 to 5 in turn. `checked` gets each run that ended (on `guard`'s
@@ -29,5 +32,24 @@ async::Handle StartServerSettingMoves(QObject* guard, const Access& access,
                                       QList<ServerSettingMove> moves,
                                       std::function<void(qsizetype at, const Outcome<>&)> moved,
                                       std::function<void(const Outcome<>&)> ended);
+
+// How a message to traders ended: the configuration servers that missed a
+// chunk, and the chunk that was refused or failed, if one was (told after
+// the record of what went out). A record that failed is the failed part.
+enum class MessagePart { Record = 1 };
+struct MessageSent {
+    using Part = MessagePart;
+    QStringList notReached;
+    Outcome<> stopped = Outcome<>::Done();
+};
+// The text to `ids`, chunk by chunk, each chunk once the configuration
+// servers have answered for the one before; then the audit record of what
+// went out (none when nothing did), also after Exit's Stop. The send is the
+// session's: it goes on with the window closed. `sent` gets the servers that
+// missed the message as its record starts, once every chunk went out.
+async::Handle StartMessageSend(ServerMessaging& messaging, const Access& access,
+                               const QStringList& ids, const QString& text,
+                               std::function<void(const QStringList& notReached)> sent,
+                               std::function<void(const Outcome<MessageSent>&)> ended);
 
 } // namespace qb
