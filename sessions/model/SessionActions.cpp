@@ -2,6 +2,7 @@
 
 #include "qb/Audit.h"
 #include "qb/AuditCode.h"
+#include "qb/LogoffMessages.h"
 #include "qb/MessageKinds.h"
 #include "qb/MessageTexts.h"
 #include "qb/Sequence.h"
@@ -9,11 +10,27 @@
 #include "qb/TextHelpers.h"
 
 #include <memory>
+#include <optional>
 
 namespace qb {
 
 namespace {
 constexpr int kChecksOfViewAll = 5;
+
+void SendLogoffTexts(ServerMessaging& messaging, const logoff::LogoffTexts& texts) {
+    messaging.SendUpdate(texts.update);
+    messaging.SendAdminMessage(texts.admin);
+    messaging.SendToConfig(texts.config);
+}
+
+// The writes ending a log-off: a failure of them all is one of a procedure,
+// and the log-off goes on. Stopped under way (Exit's Stop), it says nothing.
+Outcome<> LogoffWritten(const Access& access, const LogoffWrites& writes) {
+    const Outcome<> written = RunLogoffWrites(access, writes);
+    if (async::detail::CancelRequested())
+        return Outcome<>::Cancelled();
+    return GoingOn(written, LogoffPart::Procedure);
+}
 } // namespace
 
 async::Handle
@@ -116,6 +133,129 @@ async::Handle StartMessageSend(ServerMessaging& messaging, const Access& access,
     return send.start([sending, ended = std::move(ended)](const Outcome<>& outcome) {
         ended(outcome.isDone() ? Outcome<MessageSent>::Done(sending->end, sending->failed)
                                : ActionOutcome(outcome, sending->end));
+    });
+}
+
+async::Handle StartOfficeLogoff(ServerMessaging& messaging, const Access& access,
+                                QList<OfficeToLogOff> offices, bool allOffices, int frontEnd,
+                                QList<int> procedureCodes, LogoffShow show,
+                                std::function<void(const Outcome<LogoffEnd>&)> ended) {
+    auto end = std::make_shared<LogoffEnd>();
+    Sequence logoff(&messaging,
+                    allOffices ? QStringLiteral("A log-off of all offices")
+                               : QStringLiteral("A log-off of office ") + offices.value(0).name);
+    for (const OfficeToLogOff& office : offices) {
+        struct Office {
+            QStringList ids;
+            std::optional<LogoffWrites> writes; // once its traders were told
+        };
+        auto at = std::make_shared<Office>();
+        logoff.run(
+            [access, code = office.accountCode] { return MarkOfficeLoggedOff(access, code); },
+            [end, at, show](const Outcome<QStringList>& logins) {
+                show.marked(logins);
+                if (!logins.failedParts().empty()) // the mark; the log-off goes on
+                    end->failed = true;
+                at->ids = logins.value();
+            });
+        logoff.deliver([&messaging, end, at, office, allOffices, frontEnd,
+                        procedureCodes](Sequence::Next next) {
+            QStringList ids = at->ids;
+            // Of all offices, one without users is passed over.
+            if (ids.isEmpty() && !allOffices)
+                return next(
+                    Outcome<>::Refused(Refusal(QStringLiteral("There are no users in this office"),
+                                               vbOKOnly, QStringLiteral("No users selected"))));
+            ids.removeAll(QString());
+            if (ids.isEmpty()) {
+                end->told = allOffices;
+                return next();
+            }
+            const Outcome<logoff::LogoffTexts> texts = logoff::GroupLogoffTexts(ids, frontEnd);
+            // The offices logged off before this one are on record already.
+            if (!texts.isDone())
+                return next(ActionOutcome(texts, Nothing()));
+            try {
+                // The texts go out before the writes start.
+                SendLogoffTexts(messaging, texts.value());
+            } catch (const std::exception& error) {
+                return next(Outcome<>::Failed(DbFailure::Of(error)));
+            }
+            LogoffWrites writes;
+            writes.traderList = ids.join(u',');
+            writes.frontEnds = procedureCodes;
+            writes.auditsAfter = {QStringLiteral("Logged off all users in office ") + office.name};
+            at->writes = writes;
+            async::AfterPendingEvents(&messaging, [next] { next(); });
+        });
+        logoff.stoppableRecord(
+            [access, at] {
+                return at->writes ? LogoffWritten(access, *at->writes) : Outcome<>::Done();
+            },
+            [end, show](const Outcome<>& written) {
+                show.written(written);
+                end->failed = end->failed || written.failedParts().has(LogoffPart::Procedure);
+            });
+    }
+    return logoff.start([end, ended = std::move(ended)](const Outcome<>& outcome) {
+        ended(ActionOutcome(outcome, *end));
+    });
+}
+
+async::Handle StartUserLogoff(ServerMessaging& messaging, const Access& access,
+                              QList<std::pair<int, QString>> rows, int frontEnd,
+                              QList<int> procedureCodes, LogoffShow show,
+                              std::function<void(const Outcome<LogoffEnd>&)> ended) {
+    struct Users {
+        LogoffEnd end;
+        QStringList traders; // told so far
+        LogoffWrites writes;
+    };
+    auto users = std::make_shared<Users>();
+    QStringList ids;
+    for (const auto& row : rows)
+        ids << row.second;
+    Sequence logoff(&messaging,
+                    QStringLiteral("A log-off of ") + NamesInWords(ids, QStringLiteral("users")));
+    for (const auto& [row, id] : rows)
+        logoff.deliver([&messaging, users, show, row, id, frontEnd](Sequence::Next next) {
+            if (!users->end.stopped.isDone())
+                return next();
+            const Outcome<logoff::LogoffTexts> texts = logoff::TraderLogoffTexts(id, frontEnd);
+            // What went out is on record before a refusal or failure is told.
+            if (!texts.isDone()) {
+                users->end.stopped = ActionOutcome(texts, Nothing());
+                return next();
+            }
+            try {
+                SendLogoffTexts(messaging, texts.value());
+            } catch (const std::exception& error) {
+                users->end.stopped = Outcome<>::Failed(DbFailure::Of(error));
+                return next();
+            }
+            async::AfterPendingEvents(&messaging, [users, show, row, id, next] {
+                users->traders.append(id);
+                users->writes.auditsBefore.append(QStringLiteral("Logged off user ") + id);
+                show.told(row);
+                next();
+            });
+        });
+    logoff.stoppableRecord(
+        [access, users, procedureCodes] {
+            LogoffWrites writes = users->writes;
+            if (users->end.stopped.isDone()) {
+                writes.traderList = users->traders.join(u',');
+                writes.frontEnds = procedureCodes;
+            }
+            return LogoffWritten(access, writes);
+        },
+        [users, show](const Outcome<>& written) {
+            show.written(written);
+            users->end.failed = written.failedParts().has(LogoffPart::Procedure);
+            users->end.traderList = users->traders.join(u',');
+        });
+    return logoff.start([users, ended = std::move(ended)](const Outcome<>& outcome) {
+        ended(ActionOutcome(outcome, users->end));
     });
 }
 

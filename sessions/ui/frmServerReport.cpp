@@ -388,16 +388,14 @@ void frmServerReport::cmdSend_Click() {
         if (MsgBox(QStringLiteral("Do you wish to send this message to all checked off users?"),
                    vbYesNo, QStringLiteral("Send Message Confirmation")) != vbYes)
             return;
+        ServerMessaging& messaging = *session_.messaging;
         SendThen(
+            messaging,
             SendOrigin(*work_, reportControls(),
                        QStringLiteral("A message to ") +
                            NamesInWords(recipients, QStringLiteral("users"))),
-            [&] {
-                ServerMessaging& messaging = *session_.messaging;
-                messaging.SendAdminMessage(text);
-                messaging.SendToConfig(text);
-            },
-            [window = QPointer<frmServerReport>(this)] {
+            [&] { messaging.SendAdminMessage(text); }, text,
+            [window = QPointer<frmServerReport>(this)](const ConfigDelivery&) {
                 if (window)
                     window->SetStatus(1, QStringLiteral("Successfully sent the message"));
             });

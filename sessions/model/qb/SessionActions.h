@@ -11,6 +11,7 @@
 #include <QObject>
 #include <QStringList>
 #include <functional>
+#include <utility>
 
 namespace qb {
 
@@ -51,5 +52,39 @@ async::Handle StartMessageSend(ServerMessaging& messaging, const Access& access,
                                const QStringList& ids, const QString& text,
                                std::function<void(const QStringList& notReached)> sent,
                                std::function<void(const Outcome<MessageSent>&)> ended);
+
+// ---- log-off
+
+// What a log-off shows as it goes, on the session's thread (the window may
+// be gone meanwhile).
+struct LogoffShow {
+    std::function<void(const Outcome<QStringList>&)> marked; // an office's mark
+    std::function<void(int row)> told;                       // a selected trader's texts went out
+    std::function<void(const Outcome<>&)> written;           // the writes; failed parts
+};
+struct LogoffEnd {
+    bool failed = false;                   // a write failed: not all are logged off
+    bool told = true;                      // false: ended without a confirmation
+    QString traderList;                    // the traders logged off, joined by ","
+    Outcome<> stopped = Outcome<>::Done(); // a trader's texts refused or failed
+};
+struct OfficeToLogOff {
+    QString accountCode;
+    QString name;
+};
+// Each office in turn: its traders marked logged off and read, told, then
+// the writes ending their sessions and the audit (also after Exit's Stop
+// once they were told). One office without users: refused; of all offices
+// it is passed over. Texts refused end the log-off with that refusal.
+async::Handle StartOfficeLogoff(ServerMessaging& messaging, const Access& access,
+                                QList<OfficeToLogOff> offices, bool allOffices, int frontEnd,
+                                QList<int> procedureCodes, LogoffShow show,
+                                std::function<void(const Outcome<LogoffEnd>&)> ended);
+// Each selected trader (his row, his id) told in turn; then the writes of
+// those told, and the sessions' end when every one was told.
+async::Handle StartUserLogoff(ServerMessaging& messaging, const Access& access,
+                              QList<std::pair<int, QString>> rows, int frontEnd,
+                              QList<int> procedureCodes, LogoffShow show,
+                              std::function<void(const Outcome<LogoffEnd>&)> ended);
 
 } // namespace qb
