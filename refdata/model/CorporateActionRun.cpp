@@ -240,8 +240,9 @@ async::Handle StartRejection(QObject* guard, const Access& access, QList<Corpora
     for (const CorporateAction& action : actions)
         rejection.write(
             [stopped, access, action] {
-                return *stopped ? Outcome<RejectionStep>::Done(RejectionStep())
-                                : RejectCorporateAction(access, action);
+                if (*stopped) // a mark failed: the pass ends there
+                    return Outcome<RejectionStep>::Done(RejectionStep());
+                return RejectCorporateAction(access, action);
             },
             [stopped, rejected](const Outcome<RejectionStep>& step) {
                 if (*stopped)
