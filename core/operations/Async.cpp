@@ -147,6 +147,8 @@ struct Runner {
     std::set<std::shared_ptr<Job>> running;
     // Described operations not yet delivered, oldest first.
     std::list<std::shared_ptr<Job>> described;
+    // What waits for the described operations to have ended (WhenNoneUnfinished).
+    std::vector<std::function<void()>> noneUnfinished;
     std::atomic<int> busy{0}; // operations running plus outcomes not yet delivered or dropped
     bool stopping = false;
     std::chrono::steady_clock::time_point stopBy; // a later StopAll waits no longer
@@ -198,9 +200,21 @@ Runner& runner() {
 
 thread_local std::shared_ptr<Job> currentJob;
 
+// Called with the runner's lock held, after a described operation left:
+// what waited for none to be left runs on the application's thread.
+void wakeWhenNoneUnfinished() {
+    Runner& r = runner();
+    if (!r.described.empty() || r.noneUnfinished.empty())
+        return;
+    for (std::function<void()>& then : std::exchange(r.noneUnfinished, {}))
+        QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(then),
+                                  Qt::QueuedConnection);
+}
+
 void forgetDescribed(const std::shared_ptr<Job>& job) {
     std::lock_guard<std::mutex> hold(runner().lock);
     runner().described.remove(job);
+    wakeWhenNoneUnfinished();
 }
 
 // Counts an outcome until its delivery has run or was dropped.
@@ -220,6 +234,7 @@ std::shared_ptr<void> describedTicket(const std::shared_ptr<Job>& job) {
     return std::shared_ptr<void>(nullptr, [job](void*) {
         std::lock_guard<std::mutex> hold(runner().lock);
         runner().described.remove(job);
+        wakeWhenNoneUnfinished();
     });
 }
 
@@ -429,6 +444,16 @@ QStringList Unfinished() {
     for (const auto& job : runner().described)
         what << job->description;
     return what;
+}
+
+void WhenNoneUnfinished(QObject* context, std::function<void()> then) {
+    auto guarded = [context = QPointer<QObject>(context), then = std::move(then)] {
+        if (context)
+            then();
+    };
+    std::lock_guard<std::mutex> hold(runner().lock);
+    runner().noneUnfinished.push_back(std::move(guarded));
+    wakeWhenNoneUnfinished();
 }
 
 void CancelUnfinished() {

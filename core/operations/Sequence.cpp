@@ -8,6 +8,12 @@
 
 namespace qb {
 
+namespace {
+bool IsRecordKind(Sequence::Kind kind) {
+    return kind == Sequence::Kind::Record || kind == Sequence::Kind::StoppableRecord;
+}
+} // namespace
+
 struct Sequence::State : std::enable_shared_from_this<State> {
     struct Step {
         Kind kind = Kind::Read;
@@ -60,7 +66,7 @@ struct Sequence::State : std::enable_shared_from_this<State> {
         if (!guard)
             return finish(Outcome<>::Cancelled());
         // Cancelled: what ran since the last record is still recorded, the rest skipped.
-        while (cancelled && !steps.empty() && !(steps.front().kind == Kind::Record && toRecord))
+        while (cancelled && !steps.empty() && !(IsRecordKind(steps.front().kind) && toRecord))
             steps.pop_front();
         if (cancelled && steps.empty())
             return finish(Outcome<>::Cancelled());
@@ -69,7 +75,7 @@ struct Sequence::State : std::enable_shared_from_this<State> {
         Step next = std::move(steps.front());
         steps.pop_front();
         underWay = true;
-        toRecord = next.kind != Kind::Record;
+        toRecord = !IsRecordKind(next.kind);
         currentKind = next.kind;
         const int at = ++step;
         if (next.send) {
@@ -108,7 +114,7 @@ struct Sequence::State : std::enable_shared_from_this<State> {
                 stop();
             return;
         }
-        if (underWay && currentKind == Kind::Read)
+        if (underWay && (currentKind == Kind::Read || currentKind == Kind::StoppableRecord))
             current.cancel();
     }
 

@@ -4,6 +4,7 @@
 #include "qb/Audit.h"
 #include "qb/AuditCode.h"
 #include "qb/CorporateActionCalls.h"
+#include "qb/Sequence.h"
 
 namespace qb {
 
@@ -156,6 +157,102 @@ Outcome<RejectionStep> RejectCorporateAction(const Access& access, const Corpora
         step.stopsPass = true;
     }
     return Outcome<RejectionStep>::Done(step, std::move(failed));
+}
+
+// ---------------------------------------------------------------- the runs
+
+namespace {
+struct ApprovalState {
+    std::shared_ptr<ChartingRun> charting = std::make_shared<ChartingRun>();
+    ApprovalEnd end;
+    bool ending = false; // the rest of the run is passed over
+};
+} // namespace
+
+async::Handle StartApproval(QObject* guard, const Access& access, QList<ChartingTarget> targets,
+                            QList<CorporateAction> actions, QStringList listedDatabases,
+                            ApprovalShow show,
+                            std::function<void(const Outcome<ApprovalEnd>&)> ended) {
+    auto state = std::make_shared<ApprovalState>();
+    Sequence approval(guard, QStringLiteral("An approval of corporate actions"));
+    for (const ChartingTarget& target : targets)
+        approval.run(
+            [state, target] {
+                return state->ending ? Outcome<bool>::Done(false)
+                                     : OpenChartingDatabase(state->charting, target);
+            },
+            [state, show, element = target.element](const Outcome<bool>& connected) {
+                if (state->ending)
+                    return;
+                if (connected.value())
+                    show.connected(element);
+                else if (!show.goOnWithout(element)) {
+                    state->ending = true;
+                    state->end.told = false;
+                }
+            });
+    approval.deliver([state](Sequence::Next next) {
+        if (!state->ending && state->charting->empty())
+            return next(Outcome<>::Refused(
+                Refusal(QStringLiteral("Connections could not be established with any of the "
+                                       "charting databases."),
+                        vbOKOnly, QStringLiteral("Error"))));
+        next();
+    });
+    for (const CorporateAction& action : actions)
+        approval.write(
+            [state, access, action, listedDatabases]() -> Outcome<ApprovalStep> {
+                if (state->ending)
+                    return Outcome<ApprovalStep>::Done(ApprovalStep());
+                const Outcome<ApprovalStep> step =
+                    ApproveOnCharting(access, state->charting, action, listedDatabases);
+                if (step.isDone())
+                    return step;
+                // A step that could not run stops the run like one that failed.
+                ApprovalStep stops;
+                stops.stopsRun = true;
+                return Outcome<ApprovalStep>::Done(stops);
+            },
+            [state, show](const Outcome<ApprovalStep>& step) {
+                if (state->ending)
+                    return;
+                show.approved(step);
+                if (!step.value().pendingLine.isEmpty())
+                    state->end.pending << step.value().pendingLine;
+                if (step.value().stopsRun) {
+                    state->ending = true;
+                    state->end.completed = false;
+                }
+            });
+    // Also after a Stop, once a step has begun.
+    approval.record([state] { return EndChartingRun(state->charting); },
+                    [show](const Outcome<bool>& closed) { show.closed(closed.value()); });
+    return approval.start([state, ended = std::move(ended)](const Outcome<>& outcome) {
+        ended(ActionOutcome(outcome, state->end));
+    });
+}
+
+async::Handle StartRejection(QObject* guard, const Access& access, QList<CorporateAction> actions,
+                             std::function<void(const Outcome<RejectionStep>&)> rejected,
+                             std::function<void(const Outcome<bool>&)> ended) {
+    auto stopped = std::make_shared<bool>(false);
+    Sequence rejection(guard, QStringLiteral("A rejection of corporate actions"));
+    for (const CorporateAction& action : actions)
+        rejection.write(
+            [stopped, access, action] {
+                if (*stopped) // a mark failed: the pass ends there
+                    return Outcome<RejectionStep>::Done(RejectionStep());
+                return RejectCorporateAction(access, action);
+            },
+            [stopped, rejected](const Outcome<RejectionStep>& step) {
+                if (*stopped)
+                    return;
+                rejected(step);
+                *stopped = step.value().stopsPass;
+            });
+    return rejection.start([stopped, ended = std::move(ended)](const Outcome<>& outcome) {
+        ended(ActionOutcome(outcome, !*stopped));
+    });
 }
 
 } // namespace qb

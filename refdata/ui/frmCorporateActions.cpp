@@ -168,7 +168,7 @@ QStringList frmCorporateActions::ListedChartingDatabases() const {
 // ---------------------------------------------------------------- approving
 
 void frmCorporateActions::cmdApprove_Click() {
-    auto run = std::make_shared<Approval>();
+    QList<ChartingTarget> targets;
     for (const QString& element : session_.aChartingDatabases) {
         if (element.isEmpty())
             continue;
@@ -177,122 +177,72 @@ void frmCorporateActions::cmdApprove_Click() {
             target.connectionString = ChartingConnectionString(*host, session_.sChartingDBName,
                                                                session_.sChartingDBUsername,
                                                                session_.sChartingDBPassword);
-        run->targets << target;
+        targets << target;
     }
-    run->actions = CheckedActions();
-    run->listed = ListedChartingDatabases();
-    ConnectNext(run);
+    ApprovalShow show;
+    show.connected = [this](const QString& element) {
+        LogActivity(QStringLiteral("Connected to charting database on ") + element);
+    };
+    show.goOnWithout = [](const QString& element) {
+        return MsgBox(QStringLiteral("Could not connect to charting database on ") + element +
+                          QStringLiteral(".\r\nDo you wish to proceed?"),
+                      vbYesNo, QStringLiteral("Warning")) != vbNo;
+    };
+    show.approved = [this](const Outcome<ApprovalStep>& step) {
+        Show(step, {[this](const ApprovalStep& done) {
+                        if (!done.logText.isEmpty())
+                            LogActivity(done.logText);
+                    },
+                    EveryFailedPart()});
+    };
+    show.closed = [this](bool closed) {
+        if (closed)
+            LogActivity(QStringLiteral("Connections to charting databases closed"));
+    };
+    StartApproval(this, Access::Of(session_), targets, CheckedActions(), ListedChartingDatabases(),
+                  std::move(show),
+                  [this, held = work_->wait(runControls() << cmd_CorpAction_Close)](
+                      const Outcome<ApprovalEnd>& ended) { EndApproval(ended); });
 }
 
-void frmCorporateActions::ConnectNext(const std::shared_ptr<Approval>& run) {
-    if (run->targets.isEmpty()) {
-        if (!run->charting->empty())
-            return ApproveNext(run);
-        MsgBox(QStringLiteral("Connections could not be established with any of the charting "
-                              "databases."),
-               vbOKOnly, kError);
+void frmCorporateActions::EndApproval(const Outcome<ApprovalEnd>& ended) {
+    if (Show(ended) || !ended.value().told)
         return;
-    }
-    const ChartingTarget target = run->targets.takeFirst();
-    work_->start(
-        runControls() << cmd_CorpAction_Close,
-        [charting = run->charting, target] { return OpenChartingDatabase(charting, target); },
-        [this, run, element = target.element](const Outcome<bool>& connected) {
-            if (connected.isDone() && connected.value()) {
-                LogActivity(QStringLiteral("Connected to charting database on ") + element);
-                return ConnectNext(run);
-            }
-            if (MsgBox(QStringLiteral("Could not connect to charting database on ") + element +
-                           QStringLiteral(".\r\nDo you wish to proceed?"),
-                       vbYesNo, QStringLiteral("Warning")) == vbNo)
-                return EndApproval(run, false);
-            ConnectNext(run);
-        });
-}
-
-void frmCorporateActions::ApproveNext(const std::shared_ptr<Approval>& run) {
-    if (run->actions.isEmpty())
-        return EndApproval(run, true);
-    const CorporateAction action = run->actions.takeFirst();
-    work_->start(
-        runControls() << cmd_CorpAction_Close,
-        [access = Access::Of(session_), charting = run->charting, action, listed = run->listed] {
-            return ApproveOnCharting(access, charting, action, listed);
-        },
-        [this, run](const Outcome<ApprovalStep>& step) {
-            const bool stops = !step.isDone() || step.value().stopsRun;
-            if (step.isDone())
-                Show(step, {[this](const ApprovalStep& done) {
-                                if (!done.logText.isEmpty())
-                                    LogActivity(done.logText);
-                            },
-                            EveryFailedPart(),
-                            [&run](const ApprovalStep& done) {
-                                if (!done.pendingLine.isEmpty())
-                                    run->pending << done.pendingLine;
-                            }});
-            if (!stops)
-                return ApproveNext(run);
-            run->completed = false;
-            EndApproval(run, true);
-        });
-}
-
-void frmCorporateActions::EndApproval(const std::shared_ptr<Approval>& run, bool showOutcome) {
-    work_->start(
-        runControls() << cmd_CorpAction_Close,
-        [charting = run->charting] { return EndChartingRun(charting); },
-        [this, run, showOutcome](const Outcome<bool>& closed) {
-            if (closed.isDone() && closed.value())
-                LogActivity(QStringLiteral("Connections to charting databases closed"));
-            if (!showOutcome)
-                return;
-            const auto outcome = [completed = run->completed, pending = run->pending] {
-                QString text =
-                    completed ? QString()
-                              : QStringLiteral("An error occurred while updating the charting "
-                                               "databases.\r\nSome of your approvals could not "
-                                               "be processed.  Please try again.");
-                if (!pending.isEmpty())
-                    text += (text.isEmpty() ? QString() : QStringLiteral("\r\n\r\n")) +
-                            PendingApprovalsText(pending);
-                if (!text.isEmpty())
-                    MsgBox(text, vbOKOnly + (completed ? vbExclamation : 0),
-                           completed ? QStringLiteral("Warning") : kError);
-            };
-            if (run->completed)
-                LoadActions(outcome);
-            else
-                outcome();
-        });
+    const auto outcome = [completed = ended.value().completed, pending = ended.value().pending] {
+        QString text = completed ? QString()
+                                 : QStringLiteral("An error occurred while updating the charting "
+                                                  "databases.\r\nSome of your approvals could not "
+                                                  "be processed.  Please try again.");
+        if (!pending.isEmpty())
+            text += (text.isEmpty() ? QString() : QStringLiteral("\r\n\r\n")) +
+                    PendingApprovalsText(pending);
+        if (!text.isEmpty())
+            MsgBox(text, vbOKOnly + (completed ? vbExclamation : 0),
+                   completed ? QStringLiteral("Warning") : kError);
+    };
+    if (ended.value().completed)
+        LoadActions(outcome);
+    else
+        outcome();
 }
 
 // ---------------------------------------------------------------- rejecting
 
 void frmCorporateActions::cmdReject_Click() {
-    RejectNext(std::make_shared<QList<CorporateAction>>(CheckedActions()));
-}
-
-void frmCorporateActions::RejectNext(const std::shared_ptr<QList<CorporateAction>>& actions) {
-    if (actions->isEmpty())
-        return LoadActions();
-    const CorporateAction action = actions->takeFirst();
-    work_->start(
-        runControls() << cmd_CorpAction_Close,
-        [access = Access::Of(session_), action] { return RejectCorporateAction(access, action); },
-        [this, actions](const Outcome<RejectionStep>& step) {
-            // Any error ends the pass without a word and without a new read.
-            if (!step.isDone())
-                return;
+    StartRejection(
+        this, Access::Of(session_), CheckedActions(),
+        [this](const Outcome<RejectionStep>& step) {
             Show(step, {[this](const RejectionStep& done) {
                             if (!done.logText.isEmpty())
                                 LogActivity(done.logText);
                         },
-                        EveryFailedPart(),
-                        [&](const RejectionStep& done) {
-                            if (!done.stopsPass)
-                                RejectNext(actions);
-                        }});
+                        EveryFailedPart()});
+        },
+        // Any error ends the pass without a word and without a new read.
+        [this,
+         held = work_->wait(runControls() << cmd_CorpAction_Close)](const Outcome<bool>& ended) {
+            if (ended.isDone() && ended.value())
+                LoadActions();
         });
 }
 

@@ -120,14 +120,6 @@ std::shared_ptr<void> SendOrigin::hold() const {
     return work_ ? work_->wait(hold_, description_) : async::Awaiting(description_);
 }
 
-void SendThen(const SendOrigin& origin, const std::function<void()>& send,
-              std::function<void()> then) {
-    const std::shared_ptr<void> sending = origin.hold();
-    send();
-    async::AfterPendingEvents(QCoreApplication::instance(),
-                              [held = origin.hold(), then = std::move(then)] { then(); });
-}
-
 void SendThen(ServerMessaging& messaging, const SendOrigin& origin,
               const std::function<void()>& send, const QString& configText, DeliveryReady then) {
     const std::shared_ptr<void> sending = origin.hold();

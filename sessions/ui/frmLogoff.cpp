@@ -7,6 +7,7 @@
 #include "qb/MessageKinds.h"
 #include "qb/ServerMessaging.h"
 #include "qb/Session.h"
+#include "qb/SessionActions.h"
 #include "qb/SessionOperations.h"
 #include "qb/SessionsUi.h"
 #include "qb/TextHelpers.h"
@@ -30,12 +31,6 @@ namespace {
 constexpr int kFrontEndCodes = 7; // "All together" runs the procedures for 1 to 7
 const QString kTitleLogoff = QStringLiteral("User Logoff");
 const QString kNotAll = QStringLiteral("Not all users could be logged off.");
-
-void SendLogoffTexts(ServerMessaging& messaging, const logoff::LogoffTexts& texts) {
-    messaging.SendUpdate(texts.update);
-    messaging.SendAdminMessage(texts.admin);
-    messaging.SendToConfig(texts.config);
-}
 
 QListWidget* listBox(QWidget* parent, const char* name, bool multi) {
     return NamedList(parent, name,
@@ -199,75 +194,15 @@ QList<int> frmLogoff::ProcedureCodes(int frontEnd) const {
     return codes;
 }
 
-void frmLogoff::StartWrites(Session& session, const SendOrigin& origin, const LogoffWrites& writes,
-                            std::function<void(bool failed)> then) {
-    origin.run([access = Access::Of(session), writes] { return RunLogoffWrites(access, writes); },
-               [then = std::move(then)](const Outcome<>& written) {
-                   if (Show(written)) {
-                       if (!written.isCancelled()) // else stopped at Exit
-                           then(true);
-                       return;
-                   }
-                   then(written.failedParts().has(LogoffPart::Procedure));
-               });
-}
-
-void frmLogoff::LogoffOffices(Session& session, const SendOrigin& origin,
-                              QList<OfficeToLogOff> offices, OfficeRun run) {
-    if (offices.isEmpty()) {
-        MsgBox(run.failed ? kNotAll
-                          : QStringLiteral("All users at ") + run.chosen +
-                                QStringLiteral(" have been logged off."),
-               vbOKOnly, kTitleLogoff);
-        return;
-    }
-    const OfficeToLogOff office = offices.takeFirst();
-    origin.run(
-        [access = Access::Of(session), code = office.accountCode] {
-            return MarkOfficeLoggedOff(access, code);
-        },
-        [&session, origin, office, offices, run](const Outcome<QStringList>& logins) mutable {
-            if (Show(logins)) // refused, or cancelled: stopped at Exit
-                return;
-            if (!logins.failedParts().empty()) // the mark; the log-off goes on
-                run.failed = true;
-            QStringList ids = logins.value();
-            // Of all offices, one without users is passed over.
-            if (ids.isEmpty()) {
-                if (!run.allOffices)
-                    MsgBox(QStringLiteral("There are no users in this office"), vbOKOnly,
-                           QStringLiteral("No users selected"));
-                else
-                    LogoffOffices(session, origin, offices, run);
-                return;
-            }
-            ids.removeAll(QString());
-            if (ids.isEmpty()) {
-                if (run.allOffices)
-                    LogoffOffices(session, origin, offices, run);
-                return;
-            }
-            LogoffWrites writes;
-            writes.traderList = ids.join(u',');
-            writes.frontEnds = run.procedureCodes;
-            writes.auditsAfter = {QStringLiteral("Logged off all users in office ") + office.name};
-            const Outcome<logoff::LogoffTexts> texts = logoff::GroupLogoffTexts(ids, run.frontEnd);
-            // The offices logged off before this one are on record already.
-            if (ShowIfNotDone(texts))
-                return;
-            CallShowingError([&] {
-                // The texts go out before the writes start.
-                SendThen(
-                    origin, [&] { SendLogoffTexts(*session.messaging, texts.value()); },
-                    [&session, origin, writes, offices, run]() mutable {
-                        StartWrites(session, origin, writes,
-                                    [&session, origin, offices, run](bool failed) mutable {
-                                        run.failed = run.failed || failed;
-                                        LogoffOffices(session, origin, offices, run);
-                                    });
-                    });
-            });
-        });
+LogoffShow frmLogoff::Shown() {
+    LogoffShow show;
+    show.marked = [](const Outcome<QStringList>& logins) { Show(logins); };
+    show.told = [window = QPointer<frmLogoff>(this)](int row) {
+        if (QListWidgetItem* item = window ? window->lstUsers->item(row) : nullptr)
+            item->setSelected(false);
+    };
+    show.written = [](const Outcome<>& written) { Show(written); };
+    return show;
 }
 
 void frmLogoff::cmdOffice_Click() {
@@ -279,21 +214,27 @@ void frmLogoff::cmdOffice_Click() {
     }
     if (FrontEndMissing())
         return;
-    OfficeRun run;
-    run.frontEnd = GetFrontEndCode();
-    run.procedureCodes = ProcedureCodes(run.frontEnd);
-    run.chosen = office->text();
-    run.allOffices = lstOffices->row(office) == 0;
+    const int frontEnd = GetFrontEndCode();
+    const bool allOffices = lstOffices->row(office) == 0;
     QList<OfficeToLogOff> offices;
-    if (run.allOffices) {
+    if (allOffices) {
         for (qsizetype i = 0; i < session_.aOffices.size(); ++i)
             offices.append({session_.aOffices[i].AccountCode, session_.aOffices[i].Name});
     } else {
         offices.append({office->data(Qt::UserRole).toString(), office->text()});
     }
-    const QString described = run.allOffices ? QStringLiteral("A log-off of all offices")
-                                             : QStringLiteral("A log-off of office ") + run.chosen;
-    LogoffOffices(session_, SendOrigin(*work_, logoffControls(), described), offices, run);
+    StartOfficeLogoff(*session_.messaging, Access::Of(session_), offices, allOffices, frontEnd,
+                      ProcedureCodes(frontEnd), Shown(),
+                      [chosen = office->text(),
+                       held = work_->wait(logoffControls())](const Outcome<LogoffEnd>& ended) {
+                          if (Show(ended) || !ended.value().told)
+                              return;
+                          MsgBox(ended.value().failed
+                                     ? kNotAll
+                                     : QStringLiteral("All users at ") + chosen +
+                                           QStringLiteral(" have been logged off."),
+                                 vbOKOnly, kTitleLogoff);
+                      });
 }
 
 void frmLogoff::cmdUser_Click() {
@@ -303,66 +244,33 @@ void frmLogoff::cmdUser_Click() {
     }
     if (FrontEndMissing())
         return;
-    UserRun run;
-    run.frontEnd = GetFrontEndCode();
-    run.procedureCodes = ProcedureCodes(run.frontEnd);
+    QList<std::pair<int, QString>> rows;
     for (int row = 0; row < lstUsers->count(); ++row) {
         const QListWidgetItem* item = lstUsers->item(row);
         if (item->isSelected() && !item->text().isEmpty())
-            run.rows.append({row, item->text()});
+            rows.append({row, item->text()});
     }
-    if (run.rows.isEmpty())
+    if (rows.isEmpty())
         return;
     QStringList ids;
-    for (const auto& row : run.rows)
+    for (const auto& row : rows)
         ids << row.second;
     // Nobody is logged off while one of the ids cannot be sent.
     if (const std::optional<Refusal> refusal = CheckRecipients(ids)) {
         ShowRefusal(*refusal);
         return;
     }
-    const QString described =
-        QStringLiteral("A log-off of ") + NamesInWords(ids, QStringLiteral("users"));
-    LogoffUsers(session_, this, SendOrigin(*work_, logoffControls(), described), std::move(run));
-}
-
-void frmLogoff::LogoffUsers(Session& session, const Window& window, const SendOrigin& origin,
-                            UserRun run) {
-    if (run.rows.isEmpty()) {
-        run.writes.traderList = run.traders.join(u',');
-        run.writes.frontEnds = run.procedureCodes;
-        StartWrites(session, origin, run.writes, [traderList = run.writes.traderList](bool failed) {
-            MsgBox(failed ? kNotAll
-                          : QStringLiteral("User(s): ") + traderList +
-                                QStringLiteral(" has/have been logged off."),
+    const int frontEnd = GetFrontEndCode();
+    StartUserLogoff(
+        *session_.messaging, Access::Of(session_), rows, frontEnd, ProcedureCodes(frontEnd),
+        Shown(), [held = work_->wait(logoffControls())](const Outcome<LogoffEnd>& ended) {
+            if (Show(ended) || ShowIfNotDone(ended.value().stopped))
+                return;
+            MsgBox(ended.value().failed ? kNotAll
+                                        : QStringLiteral("User(s): ") + ended.value().traderList +
+                                              QStringLiteral(" has/have been logged off."),
                    vbOKOnly, QStringLiteral("User(s) Logoff"));
         });
-        return;
-    }
-    const std::pair<int, QString> next = run.rows.takeFirst();
-    const int row = next.first;
-    const QString id = next.second;
-    const Outcome<logoff::LogoffTexts> texts = logoff::TraderLogoffTexts(id, run.frontEnd);
-    if (!texts.isDone()) {
-        // What went out is on record before the refusal is told.
-        StartWrites(session, origin, run.writes, [texts](bool) { ShowIfNotDone(texts); });
-        return;
-    }
-    try {
-        SendThen(
-            origin, [&] { SendLogoffTexts(*session.messaging, texts.value()); },
-            [&session, window, origin, row, id, run]() mutable {
-                run.traders.append(id);
-                run.writes.auditsBefore.append(QStringLiteral("Logged off user ") + id);
-                if (QListWidgetItem* item = window ? window->lstUsers->item(row) : nullptr)
-                    item->setSelected(false);
-                LogoffUsers(session, window, origin, std::move(run));
-            });
-    } catch (const std::exception& error) {
-        // What went out is on record before the failure is told.
-        const DbFailure failure = DbFailure::Of(error);
-        StartWrites(session, origin, run.writes, [failure](bool) { ShowDBError(failure); });
-    }
 }
 
 } // namespace qb

@@ -2,6 +2,7 @@
 
 #include "qb/Dialogs.h"
 #include "qb/PasteGuard.h"
+#include "qb/SessionActions.h"
 #include "qb/WindowWork.h"
 
 #include <QComboBox>
@@ -91,63 +92,63 @@ void frmMaint::RunExecutorCheck() {
         RunAllChecks();
         return;
     }
-    RunCheck(iCheckType, [](const ExecutorCheckRun&) {});
-}
-
-void frmMaint::RunCheck(int check, std::function<void(const ExecutorCheckRun&)> then) {
-    QList<QWidget*> held{cmdExecute};
-    for (int index = 1; index <= kViewAll; ++index)
-        held.append(OptExec[static_cast<size_t>(index)]);
+    const int check = iCheckType;
     work_->start(
-        held,
+        checkControls(),
         [access = Access::Of(session_), check] { return qb::RunExecutorCheck(access, check); },
-        [this, check, then = std::move(then)](const Outcome<ExecutorCheckRun>& outcome) {
-            if (ShowIfNotDone(outcome))
-                return;
-            const ExecutorCheckRun& run = outcome.value();
-            if (!run.connected)
-                MsgBox(QString::fromLatin1(kExecutorConnectFailure));
-            else if (check != 0)
-                TakeCheck(run);
-            then(run);
+        [this, check](const Outcome<ExecutorCheckRun>& outcome) {
+            if (!ShowIfNotDone(outcome))
+                TakeCheck(check, outcome.value());
         });
 }
 
-void frmMaint::TakeCheck(const ExecutorCheckRun& run) {
+QList<QWidget*> frmMaint::checkControls() const {
+    QList<QWidget*> held{cmdExecute};
+    for (int index = 1; index <= kViewAll; ++index)
+        held.append(OptExec[static_cast<size_t>(index)]);
+    return held;
+}
+
+bool frmMaint::TakeCheck(int check, const ExecutorCheckRun& run) {
+    if (!run.connected) {
+        MsgBox(QString::fromLatin1(kExecutorConnectFailure));
+        return false;
+    }
+    if (check == 0)
+        return true;
     if (!run.checkFailure.isEmpty())
         MsgBox(run.checkFailure);
     if (!run.report) {
         MsgBox(QStringLiteral("error in frmMaint\r\n") + run.reportFailure);
-        return;
+        return true;
     }
     if (bAllChecks)
         csAllChecks.Append(*run.report);
     else
         ShowReport(*run.report);
+    return true;
 }
 
 void frmMaint::RunAllChecks() {
     // Connected once before the checks, each of which connects again; every
     // check's text shows as it ends.
-    RunCheck(0, [this](const ExecutorCheckRun& run) {
-        if (!run.connected)
-            return;
-        csAllChecks.Clear();
-        bAllChecks = true;
-        RunNextOfAll(1);
-    });
-}
-
-void frmMaint::RunNextOfAll(int check) {
-    if (check == kViewAll) {
-        bAllChecks = false;
-        csAllChecks.Clear();
-        return;
-    }
-    RunCheck(check, [this, check](const ExecutorCheckRun&) {
-        ShowReport(csAllChecks.Value());
-        RunNextOfAll(check + 1);
-    });
+    StartAllExecutorChecks(
+        this, Access::Of(session_),
+        [this](int check, const ExecutorCheckRun& run) {
+            const bool connected = TakeCheck(check, run);
+            if (check == 0 && connected) {
+                csAllChecks.Clear();
+                bAllChecks = true;
+            } else if (check != 0) {
+                ShowReport(csAllChecks.Value());
+            }
+            return connected;
+        },
+        [this, held = work_->wait(checkControls())](const Outcome<>& ended) {
+            bAllChecks = false;
+            csAllChecks.Clear();
+            ShowIfNotDone(ended);
+        });
 }
 
 } // namespace qb

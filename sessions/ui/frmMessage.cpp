@@ -9,6 +9,7 @@
 #include "qb/MessageTexts.h"
 #include "qb/ServerMessaging.h"
 #include "qb/Session.h"
+#include "qb/SessionActions.h"
 #include "qb/SessionOperations.h"
 #include "qb/SessionsUi.h"
 #include "qb/TextHelpers.h"
@@ -337,85 +338,23 @@ void frmMessage::SendToRecipients(const SendMessage& record, const QString& type
         MsgBox(refusal->text, vbOKOnly, kMessagesTitle);
         return;
     }
-    ChunkRun run;
-    run.record = record;
-    run.typed = typed;
-    run.ids = ids;
-    run.chunks = messages::RecipientChunks(ids);
-    run.chunked = run.chunks.size() > 1;
-    const QString described =
-        QStringLiteral("A message to ") + NamesInWords(ids, QStringLiteral("users"));
-    SendChunks(session_, this, SendOrigin(*work_, sendControls(), described), std::move(run));
-}
-
-void frmMessage::SendChunks(Session& session, const Window& window, const SendOrigin& origin,
-                            ChunkRun run) {
-    if (run.chunks.isEmpty()) {
-        SendDone(session, window, origin, run);
-        return;
-    }
-    const QStringList chunk = run.chunks.takeFirst();
-    const auto sent = std::make_shared<ChunkRun>(std::move(run));
-    const Outcome<AdminTexts> built = AdminTextMessage(chunk, sent->record.message);
-    if (!built.isDone()) {
-        SendFailed(session, origin, *sent, [built] { ShowIfNotDone(built); });
-        return;
-    }
-    try {
-        const AdminTexts& texts = built.value();
-        ServerMessaging& messaging = *session.messaging;
-        SendThen(
-            messaging, origin,
-            [&] {
-                sent->legacyText = texts.legacy;
-                messaging.SendUpdate(texts.legacy);
-                sent->sentIds.append(chunk);
-                messaging.SendAdminMessage(texts.current);
-            },
-            texts.current,
-            [&session, window, origin, sent](const ConfigDelivery& delivery) {
-                for (const QString& host : delivery.failed)
-                    if (!sent->notReached.contains(host))
-                        sent->notReached.append(host);
-                SendChunks(session, window, origin, std::move(*sent));
-            });
-    } catch (const std::exception& error) {
-        SendFailed(session, origin, *sent,
-                   [failure = DbFailure::Of(error)] { ShowDBError(failure); });
-    }
-}
-
-void frmMessage::SendFailed(Session& session, const SendOrigin& origin, const ChunkRun& run,
-                            const std::function<void()>& tell) {
-    // What went out is on record before the failure is told.
-    if (run.sentIds.isEmpty()) {
-        tell();
-        return;
-    }
-    WriteSendAudit(session, origin,
-                   messages::SendAuditDetails(
-                       run.chunked ? messages::LegacyRecipientPart(run.sentIds) : run.legacyText,
-                       run.notReached),
-                   tell);
-}
-
-void frmMessage::SendDone(Session& session, const Window& window, const SendOrigin& origin,
-                          const ChunkRun& run) {
-    // The record does not wait for the box: the window may be closed under it.
-    WriteSendAudit(
-        session, origin,
-        messages::SendAuditDetails(
-            run.chunked ? messages::LegacyRecipientPart(run.ids) : run.legacyText, run.notReached),
-        [window, typed = run.typed] {
+    StartMessageSend(
+        *session_.messaging, Access::Of(session_), ids, record.message,
+        [](const QStringList& notReached) {
+            // A configuration server that missed the text is named in the box and the record.
+            if (notReached.isEmpty())
+                MsgBox(QStringLiteral("Admin Message has been sent"));
+            else
+                MsgBox(messages::NotReachedText(notReached), vbExclamation);
+        },
+        [window = QPointer<frmMessage>(this), typed,
+         held = work_->wait(sendControls())](const Outcome<MessageSent>& ended) {
+            if (Show(ended) || ShowIfNotDone(ended.value().stopped))
+                return; // a cancel (Exit's Stop) shows nothing
             if (window &&
                 window->cmbMsg->findText(typed, Qt::MatchExactly | Qt::MatchCaseSensitive) < 0)
                 window->cmbMsg->addItem(typed);
         });
-    // A configuration server that missed the text is named in the box and the record.
-    if (run.notReached.isEmpty())
-        MsgBox(QStringLiteral("Admin Message has been sent"));
-    else
-        MsgBox(messages::NotReachedText(run.notReached), vbExclamation);
 }
 
 void frmMessage::WriteSendAudit(Session& session, const SendOrigin& origin, const QString& details,

@@ -12,6 +12,7 @@
 #include "qb/ServerMessaging.h"
 #include "qb/ServerTypes.h"
 #include "qb/Session.h"
+#include "qb/SessionActions.h"
 #include "qb/SessionOperations.h"
 #include "qb/SessionsUi.h"
 #include "qb/TextHelpers.h"
@@ -177,8 +178,8 @@ void frmServerReport::LoadFilters() {
                            QStringLiteral("Operation is not allowed when the object is closed."));
     SetStatus(1, QStringLiteral("Loading filters"));
     // The status shows before the lists fill.
-    work_->afterPendingEvents(reportControls(),
-                              [this] { CallShowingError([&] { FillFilters(); }); });
+    oStatusPanel[0]->repaint();
+    FillFilters();
 }
 
 void frmServerReport::FillFilters() {
@@ -331,7 +332,8 @@ void frmServerReport::cmdMove_Click() {
         return;
     }
 
-    QList<std::pair<int, ServerSettingMove>> moves;
+    QList<int> rows;
+    QList<ServerSettingMove> moves;
     for (int row = 0; row < model_.count(); ++row) {
         if (!model_.isChecked(row))
             continue;
@@ -341,31 +343,23 @@ void frmServerReport::cmdMove_Click() {
                                 typeText + kCrLf + QStringLiteral("IP Address: ") + address +
                                 kCrLf + QStringLiteral("Port: ") + port + kCrLf +
                                 QStringLiteral("SSL Setting: ") + ssl;
-        moves.append(
-            {row, {trader, TranslateServerType(typeText), address, port, sslPosition, details}});
-    }
-    MoveRows(moves);
-}
-
-void frmServerReport::MoveRows(QList<std::pair<int, ServerSettingMove>> moves) {
-    if (moves.isEmpty()) {
-        SetStatus(1, QStringLiteral("Successfully comepleted move operation"));
-        return;
+        rows.append(row);
+        moves.append({trader, TranslateServerType(typeText), address, port, sslPosition, details});
     }
     // One row at a time, each shown as it ends.
-    const auto [row, move] = moves.takeFirst();
-    work_->start(
-        reportControls(),
-        [access = Access::Of(session_), move] { return MoveServerSetting(access, move); },
-        [this, row, move, moves](const Outcome<>& moved) {
-            if (Show(moved, {[&] {
-                                 model_.setText(row, ServerReportModel::IPAddress, move.address);
-                                 SetStatus(1,
-                                           QStringLiteral("Updating settings for ") + move.trader);
-                             },
-                             EveryFailedPart()}))
-                return;
-            MoveRows(moves);
+    StartServerSettingMoves(
+        this, Access::Of(session_), moves,
+        [this, rows, moves](qsizetype at, const Outcome<>& moved) {
+            Show(moved,
+                 {[&] {
+                      model_.setText(rows[at], ServerReportModel::IPAddress, moves[at].address);
+                      SetStatus(1, QStringLiteral("Updating settings for ") + moves[at].trader);
+                  },
+                  EveryFailedPart()});
+        },
+        [this, held = work_->wait(reportControls())](const Outcome<>& ended) {
+            if (!Show(ended))
+                SetStatus(1, QStringLiteral("Successfully comepleted move operation"));
         });
 }
 
@@ -394,16 +388,14 @@ void frmServerReport::cmdSend_Click() {
         if (MsgBox(QStringLiteral("Do you wish to send this message to all checked off users?"),
                    vbYesNo, QStringLiteral("Send Message Confirmation")) != vbYes)
             return;
+        ServerMessaging& messaging = *session_.messaging;
         SendThen(
+            messaging,
             SendOrigin(*work_, reportControls(),
                        QStringLiteral("A message to ") +
                            NamesInWords(recipients, QStringLiteral("users"))),
-            [&] {
-                ServerMessaging& messaging = *session_.messaging;
-                messaging.SendAdminMessage(text);
-                messaging.SendToConfig(text);
-            },
-            [window = QPointer<frmServerReport>(this)] {
+            [&] { messaging.SendAdminMessage(text); }, text,
+            [window = QPointer<frmServerReport>(this)](const ConfigDelivery&) {
                 if (window)
                     window->SetStatus(1, QStringLiteral("Successfully sent the message"));
             });

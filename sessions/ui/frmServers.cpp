@@ -317,16 +317,13 @@ void frmServers::SendToHostUsers(bool quoteServer, const QStringList& recipients
                         : QStringLiteral("This will send message to current Executor users");
         if (MsgBox(question, vbInformation + vbOKCancel) != vbOK)
             return;
+        ServerMessaging& messaging = *session_.messaging;
         SendThen(
+            messaging,
             SendOrigin(*work_, {txtMsg, lstServers, lstFromHosts},
                        QStringLiteral("A message to ") +
                            NamesInWords(recipients, QStringLiteral("users"))),
-            [&] {
-                ServerMessaging& messaging = *session_.messaging;
-                messaging.SendAdminMessage(text);
-                messaging.SendToConfig(text);
-            },
-            [] {});
+            [&] { messaging.SendAdminMessage(text); }, text, [](const ConfigDelivery&) {});
     });
 }
 

@@ -1,6 +1,8 @@
 #include "RefdataFixture.h"
+#include "qb/Async.h"
 #include "qb/CorporateActionRun.h"
 #include "qb/frmCorporateActions.h"
+#include "qbtest/Operations.h"
 
 #include <QCheckBox>
 #include <QPlainTextEdit>
@@ -206,6 +208,32 @@ TEST_F(CorporateActionsTest, TheLogShowsEachConnectionBeforeTheRunAsks) {
     click(form->cmdApprove);
     dialogs.onBox = nullptr;
     EXPECT_EQ(logAtBox, QStringList({connected(*chart1), connected(*chart2)}));
+    EXPECT_TRUE(form->cmdApprove->isEnabled());
+}
+
+// Exit names an approval while it runs; its Stop, given at the question
+// about the unreachable host, applies nothing and still closes the
+// connections made.
+TEST_F(CorporateActionsTest, ExitsStopAppliesNothingAndClosesTheConnections) {
+    frmCorporateActions* form = window();
+    check(form, {"HALO", "LUMQ"});
+    QStringList running;
+    dialogs.onBox = [&](const test::RecordedBox&) {
+        running = async::Unfinished();
+        async::CancelUnfinished();
+    };
+    dialogs.expect(unreachable(kUnreachable), vbYes);
+    click(form->cmdApprove);
+    ASSERT_TRUE(qbtest::WaitForOperations());
+    dialogs.onBox = nullptr;
+    EXPECT_EQ(running, QStringList{"An approval of corporate actions"});
+    EXPECT_TRUE(async::Unfinished().isEmpty());
+    EXPECT_EQ(logLines(form), QStringList({connected(*chart1), connected(*chart2),
+                                           "Connections to charting databases closed"}));
+    EXPECT_EQ(chartState(*chart1), "81 HALO=1");
+    EXPECT_EQ(chartState(*chart2), "81 HALO=1");
+    EXPECT_EQ(statusOf(1), "0 ");
+    EXPECT_TRUE(auditTrail().isEmpty());
     EXPECT_TRUE(form->cmdApprove->isEnabled());
 }
 

@@ -1,6 +1,8 @@
 #include "SessionsFixture.h"
+#include "qb/Async.h"
 #include "qb/ExecutorMaint.h"
 #include "qb/frmMaint.h"
+#include "qbtest/Operations.h"
 #include "qbtest/TestSession.h"
 
 #include <QPushButton>
@@ -94,12 +96,38 @@ TEST_F(Maint, ViewAllReportsTheOtherChecksWhenOneFails) {
                               "\r\n"); // TrainingModules: none
     EXPECT_EQ(report(), all);
     // The choice stays "View All": GO runs the five again.
-    EXPECT_EQ(window().checkType(), 6);
+    EXPECT_TRUE(window().OptExec[6]->isChecked());
     EXPECT_TRUE(window().OptExec[1]->isEnabled());
     dialogs.answer().answer();
     window().rtbRes->clear();
     click(window().cmdExecute);
     EXPECT_EQ(report(), all);
+}
+
+// Exit names "View All" while it runs; its Stop, given at the second
+// check's box, leaves the checks after it unrun and the window free.
+TEST_F(Maint, ExitsStopLeavesTheChecksNotYetRun) {
+    db().exec(R"(
+        create or replace function UA_CheckLastExecutorInsert()
+        returns table ("Executor" varchar, "LastInsert" timestamp)
+        language plpgsql as $$ begin raise exception 'executor table is gone'; end $$;
+    )");
+    QStringList running;
+    dialogs.onBox = [&](const test::RecordedBox& box) {
+        if (!box.text.startsWith("error to check last executor insert"))
+            return;
+        running = async::Unfinished();
+        async::CancelUnfinished();
+    };
+    dialogs.answer().answer();
+    run(6);
+    ASSERT_TRUE(qbtest::WaitForOperations());
+    EXPECT_EQ(running, QStringList{"The executor checks"});
+    EXPECT_TRUE(async::Unfinished().isEmpty());
+    EXPECT_EQ(report(), shown("BalanceExecutor" + kDashes + "\r\n" + "ex1                 2\r\n" +
+                              "an-executor-name-longer-than-twenty1\r\n\r\n"));
+    EXPECT_TRUE(window().cmdExecute->isEnabled());
+    EXPECT_TRUE(window().OptExec[6]->isEnabled());
 }
 
 TEST_F(Maint, NothingChosenOrNoDatabase) {

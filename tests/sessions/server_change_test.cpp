@@ -131,4 +131,5 @@ TEST_F(ServerChange, TheAddressBoxTakesDigitsAndDotsAndEnterRunsTheChange) {
     ASSERT_TRUE(adminChannel->waitForDatagrams(1));
     EXPECT_EQ(adminChannel->datagrams(), QList<QByteArray>{"T2|%CC|10.0.0.9@"});
     EXPECT_TRUE(waitForConfig("T2|%CC|10.0.0.9|T2@"));
+    EXPECT_TRUE(qbtest::WaitForOperations()); // its record, before the database goes
 }

@@ -150,20 +150,31 @@ TEST_F(ServerReport, LoadsFiltersAndShowsRowsOnlyAfterAChoice) {
 
 TEST_F(ServerReport, ChecksAreCountedButNotThoseOfSelectAll) {
     frmServerReport& w = window();
+    w.txtMessage->setText("hello");
+    // Send refuses while no row is counted as checked; else it asks (no).
+    const auto sendRefused = [&] {
+        dialogs.answer(vbNo);
+        click(w.cmdSend);
+        return dialogs.boxes().back().text ==
+               "Please check off at least one trader to send message to";
+    };
     choose(w.cboServerTypes, "Quote Server");
     check(0);
-    EXPECT_EQ(w.checkedCount(), 1);
+    EXPECT_FALSE(sendRefused());
     EXPECT_EQ(w.cmdSelectAll->text(), "Unselect &All");
     check(0);
-    EXPECT_EQ(w.checkedCount(), 0);
+    EXPECT_TRUE(sendRefused());
     EXPECT_EQ(w.cmdSelectAll->text(), "Select &All");
-    click(w.cmdSelectAll);
-    EXPECT_EQ(w.checkedCount(), 3);
+    click(w.cmdSelectAll); // all three counted
     check(1);
-    EXPECT_EQ(w.checkedCount(), 2);
+    check(2);
+    EXPECT_FALSE(sendRefused());
     EXPECT_EQ(w.cmdSelectAll->text(), "Unselect &All");
+    check(0);
+    EXPECT_TRUE(sendRefused());
     click(w.cmdSelectAll);
-    EXPECT_EQ(w.checkedCount(), 0);
+    click(w.cmdSelectAll);
+    EXPECT_TRUE(sendRefused());
     EXPECT_EQ(w.oStatusPanel[1]->text(), "0 entries selected");
 }
 

@@ -2,6 +2,8 @@
 // office and symbol, Copy and Print state, row clicks, the header sort, and
 // moves through the database's move procedure.
 #include "CoreDbFixture.h"
+#include "qb/Async.h"
+#include "qb/Dialogs.h"
 #include "qb/ReportList.h"
 #include "qb/SharedLists.h"
 #include "qb/SimpleCombo.h"
@@ -73,13 +75,17 @@ protected:
         EXPECT_TRUE(qbtest::WaitForOperations()); // the rights
         return *window;
     }
+    // A listing runs under the hourglass.
+    static void waitForListing() {
+        EXPECT_TRUE(QTest::qWaitFor([] { return MousePointer() == vbDefault; }, 30000));
+    }
     void clickTrader(const QString& id) {
         QListWidget* list = window->lstUsers->list();
         const auto found = list->findItems(id, Qt::MatchExactly);
         ASSERT_EQ(found.size(), 1) << id.toStdString();
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
                           list->visualItemRect(found[0]).center());
-        window->WaitForListing();
+        waitForListing();
     }
     void clickOffice(const QString& name) {
         QListWidget* list = window->lstOffices;
@@ -87,7 +93,7 @@ protected:
         ASSERT_EQ(found.size(), 1) << name.toStdString();
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
                           list->visualItemRect(found[0]).center());
-        window->WaitForListing();
+        waitForListing();
     }
     void clickRow(int row, Qt::KeyboardModifiers keys = {}) {
         ReportList* list = window->lstPositions;
@@ -99,7 +105,7 @@ protected:
         window->chkOption->setChecked(option);
         window->txtSymbol->setText(typed);
         QTest::mouseClick(window->cmdStockGo, Qt::LeftButton);
-        window->WaitForListing();
+        waitForListing();
     }
     // "trader symbol quantity price" per row, in list order.
     QStringList rows() const {
@@ -125,7 +131,7 @@ protected:
     void go() {
         QTest::mouseClick(window->cmdGO, Qt::LeftButton);
         EXPECT_TRUE(qbtest::WaitForOperations()); // the moves, then the listing again
-        window->WaitForListing();
+        waitForListing();
     }
 
     QPointer<frmPosition> window;
@@ -388,6 +394,33 @@ TEST_F(PositionTest, SeveralRowsMoveWholeQuantitiesUntilARefusal) {
     EXPECT_EQ(rows(), (QStringList{"CAROL MSFT 100 1.0000", "CAROL MSFT260116C400 5 3.2000"}));
 }
 
+// Exit names the moves while they run; its Stop, given at the second
+// move's question, leaves that move and the ones after it unmade.
+TEST_F(PositionTest, ExitsStopLeavesTheMovesNotYetMade) {
+    open();
+    clickTrader("ALICE");
+    clickRow(0);
+    clickRow(1, Qt::ControlModifier);
+    clickRow(2, Qt::ControlModifier);
+    fillMove("CAROL", "1", "closing the desk");
+    QStringList running;
+    dialogs.onBox = [&](const test::RecordedBox& box) {
+        if (!box.text.startsWith("Move position MSFT "))
+            return;
+        running = async::Unfinished();
+        async::CancelUnfinished();
+    };
+    dialogs.expect("Move position IBM (1000) to CAROL trader?", vbOK);
+    dialogs.expect("Move position MSFT (40000) to CAROL trader?", vbOK);
+    go();
+    dialogs.onBox = nullptr;
+    EXPECT_EQ(running, QStringList{"A move of positions to CAROL"});
+    EXPECT_TRUE(async::Unfinished().isEmpty());
+    EXPECT_EQ(positions("ALICE"), (QStringList{"MSFT 40000", "MSFT260116C400 5"}));
+    EXPECT_EQ(positions("CAROL"), (QStringList{"IBM 1000", "MSFT 100"}));
+    EXPECT_TRUE(window->cmdGO->isEnabled());
+}
+
 TEST_F(PositionTest, CloseHidesAndKeepsListsAndSelection) {
     frmPosition& w = open();
     clickTrader("ALICE");
@@ -404,7 +437,7 @@ TEST_F(PositionTest, CloseHidesAndKeepsListsAndSelection) {
 TEST_F(PositionTest, ShowTraderListsATypedIdOnlyWhenListed) {
     frmPosition& w = open();
     w.ShowTrader(" alice ");
-    w.WaitForListing();
+    waitForListing();
     EXPECT_EQ(rows().size(), 3);
     EXPECT_EQ(w.lstUsers->list()->currentRow(), 0);
     w.ShowTrader("ZED");
@@ -459,7 +492,7 @@ TEST_F(PositionTest, EnterInTheTraderBoxListsAListedIdAndLeavingTheBoxEmptiesIt)
         box->clear();
         QTest::keyClicks(box, c.typed);
         QTest::keyClick(box, Qt::Key_Return);
-        w.WaitForListing();
+        waitForListing();
         EXPECT_EQ(rows().size(), c.rows) << c.typed;
     }
     EXPECT_EQ(w.msSelectedTrader, "CAROL");

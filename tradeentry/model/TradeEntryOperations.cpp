@@ -2,6 +2,7 @@
 
 #include "qb/Audit.h"
 #include "qb/AuditCode.h"
+#include "qb/Sequence.h"
 
 namespace qb {
 
@@ -43,6 +44,36 @@ Outcome<TradeRecorded> RecordTradeAudited(const Access& access,
             failed.add(audit.failure());
     }
     return Outcome<TradeRecorded>::Done(std::move(recorded), std::move(failed));
+}
+
+async::Handle StartPositionMoves(QObject* guard, const Access& access,
+                                 std::vector<PositionMove> moves,
+                                 std::function<bool(const PositionMove&)> ask,
+                                 std::function<void(const Outcome<>&, bool moved)> ended) {
+    struct Moving {
+        bool asked = false; // the move under way was asked for
+        bool moved = false;
+    };
+    auto moving = std::make_shared<Moving>();
+    const QString destination = moves.empty() ? QString() : moves.front().destination;
+    Sequence run(guard, QStringLiteral("A move of positions to ") + destination);
+    for (const PositionMove& move : moves) {
+        run.deliver([moving, ask, move](Sequence::Next next) {
+            moving->asked = ask(move);
+            next();
+        });
+        run.write(
+            [moving, access, move] {
+                if (!moving->asked)
+                    return Outcome<>::Done();
+                moving->moved = true;
+                return MoveOnePosition(access, move);
+            },
+            [](const Outcome<>&) {});
+    }
+    return run.start([moving, ended = std::move(ended)](const Outcome<>& outcome) {
+        ended(outcome, moving->moved);
+    });
 }
 
 } // namespace qb

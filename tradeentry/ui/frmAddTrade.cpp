@@ -402,9 +402,8 @@ void frmAddTrade::RecordTrade() {
             const Outcome<QString> notice = AddTradeNotice(report);
             if (ShowIfNotDone(notice))
                 return;
-            SendAddTradeNotice(notice.value());
-            // The box once the notice has left.
-            work_->afterPendingEvents({cmdAdd}, added);
+            // The box once the configuration servers have taken the notice.
+            SendAddTradeNotice(notice.value(), [added, held = work_->wait({cmdAdd})] { added(); });
         };
         if (frontEnd)
             SendTradeToExecutor(*work_, session_, trader, message,
@@ -415,10 +414,11 @@ void frmAddTrade::RecordTrade() {
     RecordEnteredTrade(*work_, session_, std::move(run));
 }
 
-void frmAddTrade::SendAddTradeNotice(const QString& notice) {
+void frmAddTrade::SendAddTradeNotice(const QString& notice, std::function<void()> then) {
     ServerMessaging& messaging = *session_.messaging;
     messaging.SendAdminMessage(notice);
-    messaging.SendToConfig(notice);
+    messaging.SendToConfig(notice, this,
+                           [then = std::move(then)](const ConfigDelivery&) { then(); });
 }
 
 bool frmAddTrade::ConfirmAddTrade(int32_t quantity, Currency price, const QString& mmid,

@@ -363,7 +363,7 @@ void frmPosition::MoveChecked() {
     }
     const QString reason = txtReason->toPlainText();
     const QList<int> rows = lstPositions->selectedRows();
-    auto run = std::make_shared<MoveRun>();
+    std::vector<PositionMove> moves;
     for (int row : rows) {
         PositionMove move;
         move.source = Trim(lstPositions->text(row, 0));
@@ -373,38 +373,23 @@ void frmPosition::MoveChecked() {
             rows.size() == 1 ? *typedShares : WholeShares(lstPositions->text(row, 2)).value_or(0);
         move.destination = destination;
         move.reason = reason;
-        run->moves.push_back(move);
+        moves.push_back(move);
     }
-    MoveNext(run);
-}
-
-// Each move is asked for, then made off the GUI thread; a refused or failed
-// move ends the run.
-void frmPosition::MoveNext(const std::shared_ptr<MoveRun>& run) {
-    while (run->next < run->moves.size()) {
-        const PositionMove move = run->moves[run->next++];
-        if (MsgBox(QStringLiteral("Move position ") + move.symbol + QStringLiteral(" (") +
-                       QString::number(move.shares) + QStringLiteral(") to ") + move.destination +
-                       QStringLiteral(" trader?"),
-                   vbOKCancel | vbInformation) != vbOK)
-            continue;
-        run->moved = true;
-        work_->start(
-            {cmdGO, lstPositions},
-            [access = Access::Of(session_), move] { return MoveOnePosition(access, move); },
-            [this, run](const Outcome<>& moved) {
-                if (ShowIfNotDone(moved))
-                    return EndMove(*run);
-                MoveNext(run);
-            });
-        return;
-    }
-    EndMove(*run);
-}
-
-void frmPosition::EndMove(const MoveRun& run) {
-    if (run.moved && !lastProcedure_.isEmpty())
-        List(QString(lastProcedure_), QList<ReportParameter>(lastParameters_));
+    // Each move is asked for, then made off the GUI thread; a refused or
+    // failed move ends the run.
+    StartPositionMoves(
+        this, Access::Of(session_), std::move(moves),
+        [](const PositionMove& move) {
+            return MsgBox(QStringLiteral("Move position ") + move.symbol + QStringLiteral(" (") +
+                              QString::number(move.shares) + QStringLiteral(") to ") +
+                              move.destination + QStringLiteral(" trader?"),
+                          vbOKCancel | vbInformation) == vbOK;
+        },
+        [this, held = work_->wait({cmdGO, lstPositions})](const Outcome<>& ended, bool moved) {
+            ShowIfNotDone(ended);
+            if (moved && !lastProcedure_.isEmpty())
+                List(QString(lastProcedure_), QList<ReportParameter>(lastParameters_));
+        });
 }
 
 } // namespace qb

@@ -8,6 +8,7 @@
 #include "qb/Forms.h"
 #include "qb/MainWindowLoad.h"
 #include "qb/ProgramEnd.h"
+#include "qb/Sequence.h"
 #include "qb/ServerMessaging.h"
 #include "qb/Session.h"
 #include "qb/SharedLists.h"
@@ -334,22 +335,38 @@ bool frmMain::Form_Load() {
         if (!TraderListLoading(session_)) // the login may have started it already
             StartLoadingTraderList(session_, Administrators::Skip); // read with the load
     });
-    work_->start(
-        {},
-        [access = Access::Of(session_), ahead = RegisteredAheadReads(session_)] {
-            return ReadMainWindowLoad(access, ahead);
-        },
-        [this](const Outcome<MainWindowLoad>& load) {
-            // The window's first paint, and whatever else waits, goes first.
-            // A load cancelled (the program ends meanwhile) leaves nothing to take.
-            if (load.isDone())
-                async::AfterPendingEvents(this, [this, load] { TakeLoad(load); });
-            else if (load.isFailed())
-                FailLoad(load.failure());
-        },
-        // Named, so that Exit asks to wait for it or stop it on a silent host.
-        QStringLiteral("Loading the console"));
+    // One action, named so that Exit asks to wait for it or stop it on a
+    // silent host: the read, then the window's share of it a turn at a time.
+    Sequence load(this, QStringLiteral("Loading the console"));
+    auto read = std::make_shared<Outcome<MainWindowLoad>>(Outcome<MainWindowLoad>::Cancelled());
+    load.run([access = Access::Of(session_),
+              ahead = RegisteredAheadReads(session_)] { return ReadMainWindowLoad(access, ahead); },
+             [read](const Outcome<MainWindowLoad>& done) { *read = done; });
+    // The window's first paint, and whatever else waits, goes first.
+    load.deliver([this, read](Sequence::Next next) {
+        AfterATurn([this, read, next] { next(TakeLoad(*read)); });
+    });
+    load.deliver([this](Sequence::Next next) { BuildEditor(next); });
+    // The rights and the links take a turn of their own after it.
+    load.deliver([this, read](Sequence::Next next) {
+        AfterATurn([this, read, next] { next(TakeRightsAndLinks(*read)); });
+    });
+    // After the rest of the load; a button the rights greyed ignores its click.
+    load.deliver([this](Sequence::Next next) {
+        AfterATurn([this, next] {
+            TakeClicksMadeBeforeRights();
+            next();
+        });
+    });
+    load.start([this](const Outcome<>& ended) {
+        if (ended.isFailed())
+            FailLoad(ended.failure());
+    });
     return true;
+}
+
+void frmMain::AfterATurn(std::function<void()> then) {
+    QTimer::singleShot(0, this, std::move(then));
 }
 
 void frmMain::FailLoad(const DbFailure& failure) {
@@ -360,7 +377,7 @@ void frmMain::FailLoad(const DbFailure& failure) {
     End();
 }
 
-void frmMain::TakeLoad(const Outcome<MainWindowLoad>& read) {
+Outcome<> frmMain::TakeLoad(const Outcome<MainWindowLoad>& read) {
     const MainWindowLoad& load = read.value();
     try {
         // Each list reports its own failure; loading goes on.
@@ -374,34 +391,35 @@ void frmMain::TakeLoad(const Outcome<MainWindowLoad>& read) {
         editor_ = &forms::LoadFirstStep(session_, QStringLiteral("frmUserMgmt"));
     } catch (const std::exception& error) {
         session_.readAhead.clear();
-        FailLoad(DbFailure::Of(error));
-        return;
+        return Outcome<>::Failed(DbFailure::Of(error));
     }
-    BuildEditor(std::make_shared<const Outcome<MainWindowLoad>>(read));
+    return Outcome<>::Done();
 }
 
 // The hidden editor is the longest part of the load: it is built a step per
-// turn, so that the window answers and paints meanwhile; the rights and the
-// links take a turn of their own after it.
-void frmMain::BuildEditor(std::shared_ptr<const Outcome<MainWindowLoad>> load) {
-    async::AfterPendingEvents(this, [this, load] {
+// turn of the events, so that the window answers and paints meanwhile.
+void frmMain::BuildEditor(const Sequence::Next& built) {
+    auto* steps = new QTimer(this);
+    connect(steps, &QTimer::timeout, this, [this, steps, built] {
         bool more = false;
         try {
             more = editor_ && forms::BuildNextStep(*editor_);
         } catch (const std::exception& error) {
+            steps->deleteLater();
             session_.readAhead.clear();
             ReleaseWhenNoBoxIsOpen(editor_.data()); // no half-built editor stays loaded
-            FailLoad(DbFailure::Of(error));
-            return;
+            return built(Outcome<>::Failed(DbFailure::Of(error)));
         }
         if (more)
-            return BuildEditor(load);
+            return;
+        steps->deleteLater();
         session_.readAhead.clear();
-        async::AfterPendingEvents(this, [this, load] { TakeRightsAndLinks(*load); });
+        built();
     });
+    steps->start(0);
 }
 
-void frmMain::TakeRightsAndLinks(const Outcome<MainWindowLoad>& load) {
+Outcome<> frmMain::TakeRightsAndLinks(const Outcome<MainWindowLoad>& load) {
     try {
         mPerms = std::make_unique<UAPerms>();
         mPerms->AddStaticPermission(QStringLiteral("cmdExit"), true);
@@ -425,10 +443,12 @@ void frmMain::TakeRightsAndLinks(const Outcome<MainWindowLoad>& load) {
                 return WriteLoginAudit(access, alongside);
             },
             ShowAuditFailures);
-        TakeClicksMadeBeforeRights();
+        rightsIn_ = true;
+        work_->showBusy(false);
     } catch (const std::exception& error) {
-        FailLoad(DbFailure::Of(error));
+        return Outcome<>::Failed(DbFailure::Of(error));
     }
+    return Outcome<>::Done();
 }
 
 void frmMain::ApplyControlPermissions() {
@@ -446,17 +466,9 @@ void frmMain::ApplyControlPermissions() {
 }
 
 void frmMain::TakeClicksMadeBeforeRights() {
-    rightsIn_ = true;
-    work_->showBusy(false);
-    const QList<QPointer<QPushButton>> clicks = std::exchange(clicksBeforeRights_, {});
-    if (clicks.isEmpty())
-        return;
-    // After the rest of the load; a button the rights greyed ignores its click.
-    async::AfterPendingEvents(this, [this, clicks] {
-        for (const QPointer<QPushButton>& button : clicks)
-            if (button && !loadFailed_ && !unloading_)
-                button->click();
-    });
+    for (const QPointer<QPushButton>& button : std::exchange(clicksBeforeRights_, {}))
+        if (button && !loadFailed_ && !unloading_)
+            button->click();
 }
 
 void frmMain::setVisible(bool visible) {
@@ -467,8 +479,11 @@ void frmMain::setVisible(bool visible) {
 }
 
 void frmMain::cmdExit_Click() {
-    if (!ReadyToEnd())
-        return;
+    if (ReadyToEnd())
+        EndNow();
+}
+
+void frmMain::EndNow() {
     forms::UnloadAll(session_, this);
     close();
 }
@@ -514,8 +529,13 @@ bool frmMain::ReadyToEnd() {
     switch (MsgBox(runningWorkQuestion(running), vbYesNoCancel + vbQuestion, {},
                    {QStringLiteral("Wait"), QStringLiteral("Stop"), QStringLiteral("Cancel")})) {
     case vbYes:
+        // The program ends once the work has ended and its outcome was shown.
         waitingToEnd_ = true;
-        EndOnceWorkHasEnded();
+        async::WhenNoneUnfinished(this, [this] {
+            waitingToEnd_ = false;
+            endConfirmed_ = true;
+            EndNow();
+        });
         return false;
     case vbNo:
         async::CancelUnfinished();
@@ -523,17 +543,6 @@ bool frmMain::ReadyToEnd() {
     default:
         return false;
     }
-}
-
-// The program ends once the work has ended and its outcome was shown.
-void frmMain::EndOnceWorkHasEnded() {
-    if (!async::Unfinished().isEmpty()) {
-        QTimer::singleShot(100, this, [this] { EndOnceWorkHasEnded(); });
-        return;
-    }
-    waitingToEnd_ = false;
-    endConfirmed_ = true;
-    cmdExit_Click();
 }
 
 namespace {

@@ -155,6 +155,9 @@ bool Idle();
 // What the described operations still running or not yet delivered do
 // (their handles' descriptions), oldest first.
 QStringList Unfinished();
+// Runs `then` on the application's thread once no described operation is
+// left (at once, from the events, when none is), unless `context` is gone.
+void WhenNoneUnfinished(QObject* context, std::function<void()> then);
 // Cancels the described operations still running (as their handles do).
 void CancelUnfinished();
 // Cancels every running operation (as its handle does), refuses new ones and

@@ -40,10 +40,12 @@ class Sequence {
 public:
     // How a step's work may be stopped by a cancel.
     enum class Kind {
-        Read,   // cancelled under way
-        Write,  // finishes once begun, its outcome still reaching its `then`
-        Record, // a write that records the steps since the last record: after
-                // a cancel it still runs when one of them was begun
+        Read,            // cancelled under way
+        Write,           // finishes once begun, its outcome still reaching its `then`
+        Record,          // a write that records the steps since the last record: after
+                         // a cancel it still runs when one of them was begun
+        StoppableRecord, // as Record, but a cancel while it runs stops it (its
+                         // transaction rolls back), as a save's Stop does
     };
 
     // What a delivery step calls once, when what it started has ended: the
@@ -83,6 +85,9 @@ public:
     }
     template <class Work, class Then> Sequence& record(Work work, Then then) {
         return run(std::move(work), std::move(then), Kind::Record);
+    }
+    template <class Work, class Then> Sequence& stoppableRecord(Work work, Then then) {
+        return run(std::move(work), std::move(then), Kind::StoppableRecord);
     }
     // A step on the guard's thread: it starts what it does (a send) and
     // calls its Next once that has ended. Nothing interrupts it: what it

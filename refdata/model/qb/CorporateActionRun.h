@@ -4,11 +4,14 @@
 // database in turn, then one approval per action, then the end of the run;
 // the window shows each step as it ends and asks its questions between two.
 #include "qb/Access.h"
+#include "qb/Async.h"
 #include "qb/CorporateActions.h"
 #include "qb/Outcome.h"
 #include "qb/RowsRead.h"
 
+#include <QObject>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -83,5 +86,36 @@ struct RejectionStep {
     bool stopsPass = false; // the mark failed: the pass ends here, without a word
 };
 Outcome<RejectionStep> RejectCorporateAction(const Access& access, const CorporateAction& action);
+
+// ---- the window's runs, each one action in steps named by Exit
+
+// What the window shows while an approval runs, on its thread.
+struct ApprovalShow {
+    std::function<void(const QString& element)> connected;
+    // A Charting database took no connection: true goes on without it,
+    // false ends the run (its connections closed, nothing more said).
+    std::function<bool(const QString& element)> goOnWithout;
+    std::function<void(const Outcome<ApprovalStep>&)> approved;
+    std::function<void(bool closed)> closed; // true: connections were open
+};
+struct ApprovalEnd {
+    bool told = true;      // false: ended at the window's question, nothing to tell
+    bool completed = true; // false: an approval stopped the run
+    QStringList pending;   // the box's lines of actions left pending
+};
+// Each Charting database connected in turn, then each action approved in
+// turn, then the connections closed (also after Exit's Stop, once one was
+// tried). Refused when no Charting database took a connection.
+async::Handle StartApproval(QObject* guard, const Access& access, QList<ChartingTarget> targets,
+                            QList<CorporateAction> actions, QStringList listedDatabases,
+                            ApprovalShow show,
+                            std::function<void(const Outcome<ApprovalEnd>&)> ended);
+
+// Each action rejected in turn; `rejected` gets each step. A failed step
+// ends the run with its outcome; a mark that failed ends it done, with
+// `false`: no further rejection, nothing more said.
+async::Handle StartRejection(QObject* guard, const Access& access, QList<CorporateAction> actions,
+                             std::function<void(const Outcome<RejectionStep>&)> rejected,
+                             std::function<void(const Outcome<bool>&)> ended);
 
 } // namespace qb

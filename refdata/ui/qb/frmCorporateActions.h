@@ -56,21 +56,8 @@ private:
     QList<CorporateAction> CheckedActions() const;
     QList<QWidget*> runControls() const;
 
-    // An approval run, one operation per step: each Charting database in
-    // turn, each checked action in turn, then the end of the run.
-    struct Approval {
-        std::shared_ptr<ChartingRun> charting = std::make_shared<ChartingRun>();
-        QList<ChartingTarget> targets;
-        QList<CorporateAction> actions;
-        QStringList listed;
-        QStringList pending; // lines of the actions left pending
-        bool completed = true;
-    };
-    void ConnectNext(const std::shared_ptr<Approval>& run);
-    void ApproveNext(const std::shared_ptr<Approval>& run);
-    // Closes the Charting connections; a completed run reads the list again.
-    void EndApproval(const std::shared_ptr<Approval>& run, bool showOutcome);
-    void RejectNext(const std::shared_ptr<QList<CorporateAction>>& actions);
+    // The approval's boxes at its end; a completed run reads the list again.
+    void EndApproval(const Outcome<ApprovalEnd>& ended);
 
     QMap<QString, CorporateAction> colActions;
     bool loaded_ = false;

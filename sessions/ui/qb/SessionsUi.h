@@ -87,12 +87,9 @@ private:
 };
 
 // Runs `send` (texts to the servers) with the origin's controls held, since a
-// box of the send lets events run, then `then` once what it queued has gone
-// out, still held. An error of `send` is thrown on, the controls released.
-void SendThen(const SendOrigin& origin, const std::function<void()>& send,
-              std::function<void()> then);
-// The same, `send` followed by `configText` to the configuration servers:
-// `then` learns which of them took it.
+// box of the send lets events run, then `configText` to the configuration
+// servers: `then` learns which of them took it, the controls held till then.
+// An error of `send` is thrown on, the controls released.
 void SendThen(ServerMessaging& messaging, const SendOrigin& origin,
               const std::function<void()>& send, const QString& configText, DeliveryReady then);
 

@@ -2,7 +2,7 @@
 // "Logoff Users": logs off every trader of an office (or of all the
 // administrator's offices), or the traders selected, for one front end or
 // all of them. Close hides it; its close box unloads it.
-#include "qb/SessionOperations.h"
+#include "qb/SessionActions.h"
 
 #include <QList>
 #include <QPointer>
@@ -62,39 +62,9 @@ private:
     // The controls a log-off holds while it writes.
     QList<QWidget*> logoffControls() const;
 
-    struct OfficeToLogOff {
-        QString accountCode;
-        QString name;
-    };
-    struct OfficeRun {
-        int frontEnd = 0;
-        QList<int> procedureCodes;
-        QString chosen; // the item's text
-        bool allOffices = false;
-        bool failed = false; // a write failed (shown): not all are logged off
-    };
-    // A log-off under way belongs to the session, not to the window
-    // (SendOrigin): closed meanwhile, the window lets it run to its end.
-    using Window = QPointer<frmLogoff>;
-    // Each office in turn: its users marked logged off and read, told, their
-    // sessions ended and the log-off audited; then the confirmation.
-    static void LogoffOffices(Session& session, const SendOrigin& origin,
-                              QList<OfficeToLogOff> offices, OfficeRun run);
-    // The writes ending a log-off, their failures shown; `then` learns
-    // whether a procedure failed.
-    static void StartWrites(Session& session, const SendOrigin& origin, const LogoffWrites& writes,
-                            std::function<void(bool failed)> then);
-    struct UserRun {
-        QList<std::pair<int, QString>> rows; // the selected rows still to log off, with their ids
-        int frontEnd = 0;
-        QList<int> procedureCodes;
-        QStringList traders;
-        LogoffWrites writes;
-    };
-    // One selected trader at a time: his texts go out, then his item is
-    // deselected; after the last, the writes and the confirmation.
-    static void LogoffUsers(Session& session, const Window& window, const SendOrigin& origin,
-                            UserRun run);
+    // What a log-off shows as it goes; it holds the window only while the
+    // window is there.
+    LogoffShow Shown();
 
     WindowWork* work_;
     QButtonGroup* frontEnds_;

@@ -33,17 +33,14 @@ public:
     QPushButton* cmdExecute;
     QTextEdit* rtbRes;
 
-    int checkType() const { return iCheckType; }
-
 private:
     Session& session_;
     void RunExecutorCheck();
-    // One run on the backup database (check 0: the connection alone), its
-    // boxes shown, then `then` unless it failed as a whole.
-    void RunCheck(int check, std::function<void(const ExecutorCheckRun&)> then);
-    void TakeCheck(const ExecutorCheckRun& run);
+    QList<QWidget*> checkControls() const;
+    // A run's boxes and text (check 0: the connection alone); false when
+    // the backup database could not be connected.
+    bool TakeCheck(int check, const ExecutorCheckRun& run);
     void RunAllChecks();
-    void RunNextOfAll(int check);
     void ShowReport(const QString& text);
 
     WindowWork* work_;

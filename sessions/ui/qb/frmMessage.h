@@ -73,31 +73,10 @@ private:
     // Recipients of the lists: selected offices' traders, else selected firms'
     // traders, else the selected traders.
     QStringList ListRecipients() const;
-    struct ChunkRun {
-        SendMessage record;
-        QString typed;
-        QStringList ids;
-        bool chunked = false;
-        QList<QStringList> chunks; // still to send
-        QString legacyText;        // the update-channel text of the last chunk
-        QStringList sentIds;       // every chunk that began to go out
-        QStringList notReached;    // configuration servers that missed any chunk
-    };
-    // A send under way belongs to the message, not to the window (SendOrigin):
-    // each step takes the window only while it is still there.
-    using Window = QPointer<frmMessage>;
     // The send's audit record, written as soon as its sends have ended; `then`
     // follows it, after its failure's box.
     static void WriteSendAudit(Session& session, const SendOrigin& origin, const QString& details,
                                std::function<void()> then);
-    // Sends the texts chunk by chunk, each after the previous one's have
-    // gone out, then records and confirms the send.
-    static void SendChunks(Session& session, const Window& window, const SendOrigin& origin,
-                           ChunkRun run);
-    static void SendFailed(Session& session, const SendOrigin& origin, const ChunkRun& run,
-                           const std::function<void()>& tell);
-    static void SendDone(Session& session, const Window& window, const SendOrigin& origin,
-                         const ChunkRun& run);
 
     WindowWork* work_;
     std::unique_ptr<UAPerms> perms_;

@@ -46,7 +46,6 @@ public:
     QLabel* oStatusPanel[3];
 
     const ServerReportModel& rows() const { return model_; }
-    int32_t checkedCount() const { return lCheckedCount; }
     // The active-trader set is stale (tmrFresh's tick).
     void tmrFresh_Timer();
 
@@ -62,7 +61,6 @@ private:
     // Runs `then` with a fresh active-trader set, read first when stale; a
     // failed read ends in the error box.
     void WithActiveTraders(std::function<void()> then);
-    void MoveRows(QList<std::pair<int, ServerSettingMove>> moves);
     void Filter_Click(QComboBox* list);
     void lvServers_ItemCheck(bool checked);
     void lvServers_ColumnClick(int column);

@@ -189,6 +189,44 @@ TEST_F(SequenceTest, AWriteUnderWayOrSentFinishesAndIsRecordedWhenCancelled) {
         }
 }
 
+// A stoppable record (the writes ending a log-off) still runs after a
+// cancel given while a delivery waits, as a record does; a cancel given while
+// it runs stops it, as a save's Stop does, and its `then` does not run.
+TEST_F(SequenceTest, AStoppableRecordRunsAfterACancelButStopsUnderOne) {
+    for (const bool whileRecording : {false, true}) {
+        SCOPED_TRACE(whileRecording ? "cancelled while it runs" : "cancelled before it");
+        seen.clear();
+        QSemaphore started;
+        std::optional<Sequence::Next> waiting;
+        Sequence steps(&guard, QStringLiteral("A log-off of T1"));
+        steps.deliver([&](Sequence::Next next) {
+            seen << "sent";
+            waiting = next;
+        });
+        steps.stoppableRecord(
+            [&] {
+                if (whileRecording)
+                    return UntilCancelled(&started);
+                return Outcome<int>::Done(1);
+            },
+            [this](const Outcome<int>&) { seen << "written"; });
+        std::optional<Outcome<>> ended;
+        handle = steps.start([&](const Outcome<>& outcome) { ended = outcome; });
+        if (!whileRecording)
+            handle.cancel();
+        QCoreApplication::processEvents();
+        (*waiting)();
+        if (whileRecording) {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return started.tryAcquire(); }, 10000));
+            handle.cancel();
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return ended.has_value(); }, 10000));
+        EXPECT_TRUE(ended->isCancelled());
+        EXPECT_EQ(seen, whileRecording ? QStringList{"sent"} : (QStringList{"sent", "written"}));
+        EXPECT_TRUE(WaitIdle());
+    }
+}
+
 // The guard gone with a step under way: nothing more runs or is delivered,
 // and the action no longer counts as running.
 TEST_F(SequenceTest, AGoneGuardEndsTheAction) {

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QWidget>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 class QCheckBox;
@@ -94,7 +95,7 @@ private:
     bool txtPrice_KeyRefused(const QString& typed) const;
     void cmdAdd_Click();
     void RecordTrade();
-    void SendAddTradeNotice(const QString& notice);
+    void SendAddTradeNotice(const QString& notice, std::function<void()> then);
     QRadioButton* ChosenAction() const;
 
     std::unique_ptr<UAPerms> mPerms;

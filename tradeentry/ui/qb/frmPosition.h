@@ -72,10 +72,6 @@ public:
     // The account editor's way in: the id into lstUsers, FindID, ShowPositions.
     Q_INVOKABLE void ShowTrader(const QString& traderId);
 
-    // Keeps the events running until the running listing has ended; true
-    // when it listed every row.
-    bool WaitForListing() { return listing_.wait(); }
-
 signals:
     void listed(bool complete);
 
@@ -95,14 +91,6 @@ private:
     void RowDoubleClicked();
     void Move();
     void MoveChecked();
-    // The moves of the selected rows, one after another.
-    struct MoveRun {
-        std::vector<PositionMove> moves;
-        size_t next = 0;
-        bool moved = false; // one was asked for and started
-    };
-    void MoveNext(const std::shared_ptr<MoveRun>& run);
-    void EndMove(const MoveRun& run);
 
     std::unique_ptr<UAPerms> mPerms;
     ReportLoad listing_;

@@ -1,8 +1,12 @@
 #pragma once
+#include "qb/Outcome.h"
+#include "qb/Sequence.h"
+
 #include <QList>
 #include <QPointer>
 #include <QStringList>
 #include <QWidget>
+#include <functional>
 #include <memory>
 
 class QLabel;
@@ -14,9 +18,7 @@ namespace qb {
 class Session;
 class UAPerms;
 class WindowWork;
-struct DbFailure;
 struct MainWindowLoad;
-template <class T> class Outcome;
 
 // The console's hub, opened once the administrator is admitted. There is one
 // for the run, the registry's single instance "frmMain"; windows open it by its name.
@@ -78,18 +80,19 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void TakeLoad(const Outcome<MainWindowLoad>& load);
-    void BuildEditor(std::shared_ptr<const Outcome<MainWindowLoad>> load); // shared by its steps
-    void TakeRightsAndLinks(const Outcome<MainWindowLoad>& load);
+    void AfterATurn(std::function<void()> then);
+    Outcome<> TakeLoad(const Outcome<MainWindowLoad>& load);
+    void BuildEditor(const Sequence::Next& built);
+    Outcome<> TakeRightsAndLinks(const Outcome<MainWindowLoad>& load);
     void FailLoad(const DbFailure& failure);
     void ApplyControlPermissions();
     void TakeClicksMadeBeforeRights();
     void cmdExit_Click();
+    void EndNow(); // every window unloaded, then this one closed
     void Form_Unload();
     // With described work still running (a save), asks whether to wait for it
     // or stop it: true when the program may end now.
     bool ReadyToEnd();
-    void EndOnceWorkHasEnded();
 
     bool loadFailed_ = false;
     bool unloading_ = false;
