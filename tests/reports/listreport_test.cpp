@@ -7,6 +7,7 @@
 #include "qb/ReportPrinting.h"
 #include "qb/ReportText.h"
 #include "qb/SharedLists.h"
+#include "qbtest/Operations.h"
 #include "qbtest/SharedLists.h"
 #include "qbtest/TestSession.h"
 
@@ -43,7 +44,7 @@ public:
     void Load(int kind) {
         LoadLists(Db::Backup, {{"qb_test_ListRows", {{"Kind", ado::adInteger, 0, kind}}, lvRows}},
                   true);
-        WaitForLoad();
+        qbtest::WaitForOperations();
     }
     void StartLoad(int kind) {
         LoadLists(Db::Backup, {{"qb_test_ListRows", {{"Kind", ado::adInteger, 0, kind}}, lvRows}},
@@ -257,7 +258,7 @@ TEST_F(ListReportTest, RowsKeptByTraderWaitForATraderListStillLoading) {
     window->StartLoad(1);
     EXPECT_TRUE(window->load().isRunning());
     hold.release();
-    EXPECT_TRUE(window->WaitForLoad());
+    EXPECT_TRUE(qbtest::WaitForOperations());
     EXPECT_EQ(copied(), kHeader + kAlice + kLong +
                             "bob     LONGSYMBOLNAME  1,000,000.00    w  \r\n"
                             "bob     LAST            1.00        v  \r\n");

@@ -77,7 +77,7 @@ protected:
         auto* window = new T(qbtest::TestSession());
         windows.append(window);
         window->show();
-        window->WaitForLoad();
+        qbtest::WaitForOperations();
         return *window;
     }
     // An own trader leaves the administrator's offices after the load.
@@ -185,7 +185,6 @@ TEST_F(OneShareTest, WhileTheTraderListLoadsTheLoadAndTheDoubleClickWaitForIt) {
         hold.release();
         ASSERT_TRUE(WaitForTraderList());
         ASSERT_TRUE(qbtest::WaitForOperations());
-        EXPECT_TRUE(opening->WaitForLoad());
         EXPECT_EQ(opening->lvOneShare->rowCount(), 2); // ZED's office is not the administrator's
         EXPECT_EQ(opening->lvOneShare->text(1, 0), "BOB");
     }

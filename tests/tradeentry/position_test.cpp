@@ -79,7 +79,7 @@ protected:
         ASSERT_EQ(found.size(), 1) << id.toStdString();
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
                           list->visualItemRect(found[0]).center());
-        window->WaitForListing();
+        qbtest::WaitForOperations();
     }
     void clickOffice(const QString& name) {
         QListWidget* list = window->lstOffices;
@@ -87,7 +87,7 @@ protected:
         ASSERT_EQ(found.size(), 1) << name.toStdString();
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
                           list->visualItemRect(found[0]).center());
-        window->WaitForListing();
+        qbtest::WaitForOperations();
     }
     void clickRow(int row, Qt::KeyboardModifiers keys = {}) {
         ReportList* list = window->lstPositions;
@@ -99,7 +99,7 @@ protected:
         window->chkOption->setChecked(option);
         window->txtSymbol->setText(typed);
         QTest::mouseClick(window->cmdStockGo, Qt::LeftButton);
-        window->WaitForListing();
+        qbtest::WaitForOperations();
     }
     // "trader symbol quantity price" per row, in list order.
     QStringList rows() const {
@@ -125,7 +125,6 @@ protected:
     void go() {
         QTest::mouseClick(window->cmdGO, Qt::LeftButton);
         EXPECT_TRUE(qbtest::WaitForOperations()); // the moves, then the listing again
-        window->WaitForListing();
     }
 
     QPointer<frmPosition> window;
@@ -404,7 +403,7 @@ TEST_F(PositionTest, CloseHidesAndKeepsListsAndSelection) {
 TEST_F(PositionTest, ShowTraderListsATypedIdOnlyWhenListed) {
     frmPosition& w = open();
     w.ShowTrader(" alice ");
-    w.WaitForListing();
+    qbtest::WaitForOperations();
     EXPECT_EQ(rows().size(), 3);
     EXPECT_EQ(w.lstUsers->list()->currentRow(), 0);
     w.ShowTrader("ZED");
@@ -459,7 +458,7 @@ TEST_F(PositionTest, EnterInTheTraderBoxListsAListedIdAndLeavingTheBoxEmptiesIt)
         box->clear();
         QTest::keyClicks(box, c.typed);
         QTest::keyClick(box, Qt::Key_Return);
-        w.WaitForListing();
+        qbtest::WaitForOperations();
         EXPECT_EQ(rows().size(), c.rows) << c.typed;
     }
     EXPECT_EQ(w.msSelectedTrader, "CAROL");

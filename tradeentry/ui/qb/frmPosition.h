@@ -72,10 +72,6 @@ public:
     // The account editor's way in: the id into lstUsers, FindID, ShowPositions.
     Q_INVOKABLE void ShowTrader(const QString& traderId);
 
-    // Keeps the events running until the running listing has ended; true
-    // when it listed every row.
-    bool WaitForListing() { return listing_.wait(); }
-
 signals:
     void listed(bool complete);
 

@@ -363,7 +363,7 @@ TEST_F(ShellTest, PositionsAndCopySettingsOpenForTheLoadedTrader) {
         EXPECT_FALSE(p->isModal());
         EXPECT_EQ(p->lstUsers->text(), "ALICE");
         EXPECT_EQ(p->msSelectedTrader, "ALICE");
-        p->WaitForListing();
+        qbtest::WaitForOperations();
         EXPECT_EQ(p->lstPositions->text(0, 1), "IBM");
         forms::Unload(p);
     }
