@@ -6,6 +6,7 @@
 #include "qb/ListReportWindow.h"
 #include "qb/ReportPrinting.h"
 #include "qb/ReportText.h"
+#include "qb/ServiceBoxes.h"
 #include "qb/SharedLists.h"
 #include "qbtest/Operations.h"
 #include "qbtest/SharedLists.h"
@@ -205,6 +206,7 @@ TEST_F(ListReportTest, WithoutAPrinterTheReportGoesToThePdfNamedInTheSaveDialog)
 
     ASSERT_EQ(dialogs.fileDialogs().size(), 1u);
     EXPECT_EQ(dialogs.fileDialogs()[0].fileName, "Rows, print 1.pdf");
+    EXPECT_EQ(dialogs.boxes().at(0).icon(), vbInformation);
     const QString text = pdfText(pdf);
     for (const QString& expected :
          {QString("Rows, print 1"), QString("Trader Symbol Amount Note"),
@@ -254,7 +256,8 @@ TEST_F(ListReportTest, ClosingWhileTheLoadRunsGivesThePointerBack) {
 TEST_F(ListReportTest, RowsKeptByTraderWaitForATraderListStillLoading) {
     qbtest::TestSession().traders = {};
     TraderListHold hold(db());
-    StartLoadingTraderList(qbtest::TestSession(), qbtest::TestSession().cnCurrent.twin());
+    StartLoadingTraderList(qbtest::TestSession(), qbtest::TestSession().cnCurrent.twin(),
+                           &ShowListReports);
     window->StartLoad(1);
     EXPECT_TRUE(window->load().isRunning());
     hold.release();

@@ -4,6 +4,7 @@
 #include "CoreDbFixture.h"
 #include "qb/Forms.h"
 #include "qb/ReportPrinting.h"
+#include "qb/ServiceBoxes.h"
 #include "qb/SharedLists.h"
 #include "qb/WorkstationLocale.h"
 #include "qb/frmMarginCalls.h"
@@ -175,7 +176,8 @@ TEST_F(OneShareTest, WhileTheTraderListLoadsTheLoadAndTheDoubleClickWaitForIt) {
     frmOneShare& loaded = open<frmOneShare>();
     {
         TraderListHold hold(db());
-        StartLoadingTraderList(qbtest::TestSession(), qbtest::TestSession().cnCurrent.twin());
+        StartLoadingTraderList(qbtest::TestSession(), qbtest::TestSession().cnCurrent.twin(),
+                               &ShowListReports);
         auto* opening = new frmOneShare(qbtest::TestSession());
         windows.append(opening);
         opening->show();

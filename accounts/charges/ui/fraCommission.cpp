@@ -9,6 +9,7 @@
 #include "qb/Marks.h"
 #include "qb/NumberEntry.h"
 #include "qb/Session.h"
+#include "qb/ShowOutcome.h"
 #include "qb/VbRuntime.h"
 #include "qb/frmUserMgmt.h"
 

@@ -16,6 +16,7 @@
 #include "qb/ReportText.h"
 #include "qb/SectionReads.h"
 #include "qb/Session.h"
+#include "qb/ShowOutcome.h"
 #include "qb/TextFit.h"
 #include "qb/VbRuntime.h"
 #include "qb/frmUserMgmt.h"

@@ -10,6 +10,7 @@
 #include "qb/Marks.h"
 #include "qb/MessageKinds.h"
 #include "qb/Session.h"
+#include "qb/ShowOutcome.h"
 #include "qb/Steps.h"
 #include "qb/VbRuntime.h"
 #include "qb/frmUserMgmt.h"
