@@ -63,6 +63,19 @@ else
   mapfile -t others < <(non_window_files)
 fi
 
+# Reports each line of `file` (comments left out) that matches `pattern` as
+# "file:line: message"; false when there was one.
+report_hits() {
+  local file=$1 pattern=$2 message=$3 hits hit rest
+  hits=$(grep -nHP "$pattern" "$file" | grep -vP '^[^:]+:\d+:\s*//' || true)
+  [[ -z $hits ]] && return 0
+  while IFS= read -r hit; do
+    rest=${hit#*:}
+    echo "${hit%%:*}:${rest%%:*}: $message" >&2
+  done <<<"$hits"
+  return 1
+}
+
 failed=0
 for check in "${checks[@]}"; do
   pattern=${check%|*}
@@ -90,16 +103,9 @@ fi
 # database's opening, the rights and the shared lists read in place.
 waiting='\b(cnCurrent|cnBackup|cnHistoric|cnDBWeb|ado::Connection|Transaction|twin|InsertAudit|WriteAudit|OpenWebDB|WriteInTransaction|ExecuteCall|RetrieveFormObjects|RetrieveUserPrivileges|RetrieveAllPrivileges|grantUserPrivileges|Load(Office|Firm|Trader|Admin|MPID)List)\b'
 for file in "${files[@]+"${files[@]}"}"; do
-  hits=$(grep -nHP "$waiting" "$file" | grep -vP '^[^:]+:\d+:\s*//' || true)
-  [[ -z $hits ]] && continue
-  while IFS= read -r hit; do
-    where=${hit%%:*}
-    rest=${hit#*:}
-    echo "$where:${rest%%:*}: a window waits for the database: start an operation of the" \
-      "subsystem's widget-free library with qb::WindowWork (core/ui/qb/WindowWork.h) and show" \
-      "its outcome" >&2
-  done <<<"$hits"
-  failed=1
+  report_hits "$file" "$waiting" "a window waits for the database: start an operation of the\
+ subsystem's widget-free library with qb::WindowWork (core/ui/qb/WindowWork.h) and show its\
+ outcome" || failed=1
 done
 if [[ $failed -ne 0 ]]; then
   echo "scripts/layers.sh: windows wait for the database (above)." >&2
@@ -130,16 +136,9 @@ fi
 boxes='\b(MsgBox|InputBox|ShowDBError|ShowFailures|ShowRefusal|ShowIfNotDone|Show|CallShowingError|ShowWebDBOpenError)\s*\(|\bQMessageBox\b'
 for file in "${others[@]+"${others[@]}"}"; do
   [[ $file =~ $box_service ]] && continue
-  hits=$(grep -nHP "$boxes" "$file" | grep -vP '^[^:]+:\d+:\s*//' || true)
-  [[ -z $hits ]] && continue
-  while IFS= read -r hit; do
-    where=${hit%%:*}
-    rest=${hit#*:}
-    echo "$where:${rest%%:*}: a file outside the windows shows a box: return what" \
-      "happened (an outcome, a report) or take a callback from the window, and let the" \
-      "window (ui/) show it" >&2
-  done <<<"$hits"
-  failed=1
+  report_hits "$file" "$boxes" "a file outside the windows shows a box: return what happened\
+ (an outcome, a report) or take a callback from the window, and let the window (ui/) show\
+ it" || failed=1
 done
 if [[ $failed -ne 0 ]]; then
   echo "scripts/layers.sh: boxes shown outside the windows (above)." >&2
