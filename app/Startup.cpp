@@ -3,7 +3,6 @@
 #include "qb/Access.h"
 #include "qb/Async.h"
 #include "qb/Com.h"
-#include "qb/DbCalls.h"
 #include "qb/Dialogs.h"
 #include "qb/Forms.h"
 #include "qb/ProgramEnd.h"
@@ -11,6 +10,7 @@
 #include "qb/ScramblerClient.h"
 #include "qb/Session.h"
 #include "qb/Settings.h"
+#include "qb/StartupBoxes.h"
 #include "qb/VbRuntime.h"
 #include "qb/cRegistry.h"
 #include "qb/frmLogin.h"
@@ -23,26 +23,6 @@
 namespace qb {
 
 namespace {
-
-// The boxes of a failed shared connection. Always stops start-up.
-void reportConnectionFailure(const QString& which, int32_t number, const QString& description,
-                             const QList<ado::Error>& errors) {
-    MsgBox(QStringLiteral("Connection error to ") + which + QStringLiteral(" database.") + kCrLf +
-               QString::number(number) + kCrLf + description,
-           vbOKOnly + vbCritical);
-    if (errors.isEmpty())
-        return;
-    QString text;
-    for (const ado::Error& error : errors)
-        text += QStringLiteral("Error #") + QString::number(error.number) + QLatin1Char(' ') +
-                error.description + kCrLf + QStringLiteral("NativeError: ") +
-                QString::number(error.nativeError) + kCrLf + QStringLiteral("SQLState: ") +
-                error.sqlState + kCrLf + QStringLiteral("Reported by: ") + error.source + kCrLf +
-                QStringLiteral("Help file: ") + error.helpFile + kCrLf +
-                QStringLiteral("Help Context ID: ") + QString::number(error.helpContext) + kCrLf +
-                QStringLiteral("Application will be shutdown");
-    MsgBox(text, vbOKOnly);
-}
 
 // The three shared connections and the configuration rows, opened and read
 // off the GUI thread in the order start-up always took them.
@@ -122,12 +102,7 @@ void reportSharedFailure(const Session& session, const Failures::Entry& failed) 
     const DbFailure& failure = failed.failure;
     const QString which = nameOf(SharedConnection(failed.part));
     nameFailedSetting(session, SharedConnection(failed.part));
-    if (failure.number == 0 && failure.description.isEmpty()) {
-        reportConnectionFailure(which, 0, QString(), {});
-        return;
-    }
-    setCurrentError(failure.error());
-    reportConnectionFailure(which, failure.number, failure.description, failure.errors);
+    ShowSharedConnectionFailure(which, failure);
 }
 
 void ShowLogin(Session& session) {
@@ -231,13 +206,10 @@ bool Main(Session& session) {
     try {
         readSettings(session);
     } catch (const StartupStopped& stopped) {
-        MsgBox(stopped.text(), vbOKOnly + vbCritical);
+        ShowStartupStopped(stopped.text());
         return false;
     } catch (const std::exception& error) {
-        setCurrentErrorFrom(error);
-        MsgBox(QStringLiteral("Run-time error '") + QString::number(currentError().number()) +
-                   QStringLiteral("':") + kCrLf + kCrLf + currentError().description(),
-               vbOKOnly + vbCritical);
+        ShowStartupRunTimeError(error);
         return false;
     }
     async::Run(
@@ -245,7 +217,9 @@ bool Main(Session& session) {
         QCoreApplication::instance(),
         [access = Access::Of(session)] { return OpenSharedConnections(access); },
         [&session](const Outcome<SharedConnections>& opened) {
-            if (ShowIfNotDone(opened)) {
+            if (!opened.isDone()) {
+                if (opened.isFailed())
+                    ShowSharedConnectionsFailure(opened.failure());
                 End(1);
                 return;
             }

@@ -4,8 +4,11 @@
 # that runs on one, but starts an operation of the widget-free library beside
 # it (a `model/` folder), so no window waits for the database. A file under a
 # `model/` folder includes no widget header, so operations stay usable (and
-# testable) without windows. Fails too when the header of shared globals
-# (qb/Global.h) comes back.
+# testable) without windows. No file outside a `ui/` folder shows a box: a
+# service or an operation hands the window what to show (its outcome, or a
+# callback the window gives it), and only the box service itself
+# (core/session/Dialogs.cpp) opens one. Fails too when the header of shared
+# globals (qb/Global.h) comes back.
 # A window file may pass a connection and take rows, but it names no Command,
 # Recordset or Parameter, no procedure helper, runs nothing on a connection
 # (execute, call, stream) and holds no SQL text.
@@ -37,18 +40,41 @@ checks=(
   '(?i)"(\s*(select\s+(distinct\s+)?[\w.*]+(\s*,\s*[\w.*]+)*\s+from\s|insert\s+into\s|update\s+\w+\s+set\s|delete\s+from\s|exec\s+\w)|[^"]*\b(where|and|set)\s+[\w.()]+\s*(=|<>|<=|>=|<|>|like|ilike)\s*\?)|holds SQL text'
 )
 
+# Every product source outside the window folders, but the box service.
+non_window_files() {
+  local dirs
+  mapfile -t dirs < <(existing_source_dirs)
+  find "${dirs[@]}" -type f \( -name '*.cpp' -o -name '*.h' \) -not -path '*/ui/*' | sort
+}
+box_service='^core/session/(qb/)?Dialogs\.(cpp|h)$'
+
 if [[ $# -gt 0 ]]; then
-  files=() models=()
+  files=() models=() others=()
   for file in "$@"; do
     case $file in
-      */model/*) models+=("$file") ;;
-      *) files+=("$file") ;;
+      */model/*) models+=("$file") others+=("$file") ;;
+      */ui/*) files+=("$file") ;;
+      *) files+=("$file") others+=("$file") ;;
     esac
   done
 else
   mapfile -t files < <(layer_files ui)
   mapfile -t models < <(layer_files model)
+  mapfile -t others < <(non_window_files)
 fi
+
+# Reports each line of `file` (comments left out) that matches `pattern` as
+# "file:line: message"; false when there was one.
+report_hits() {
+  local file=$1 pattern=$2 message=$3 hits hit rest
+  hits=$(grep -nHP "$pattern" "$file" | grep -vP '^[^:]+:\d+:\s*//' || true)
+  [[ -z $hits ]] && return 0
+  while IFS= read -r hit; do
+    rest=${hit#*:}
+    echo "${hit%%:*}:${rest%%:*}: $message" >&2
+  done <<<"$hits"
+  return 1
+}
 
 failed=0
 for check in "${checks[@]}"; do
@@ -77,16 +103,9 @@ fi
 # database's opening, the rights and the shared lists read in place.
 waiting='\b(cnCurrent|cnBackup|cnHistoric|cnDBWeb|ado::Connection|Transaction|twin|InsertAudit|WriteAudit|OpenWebDB|WriteInTransaction|ExecuteCall|RetrieveFormObjects|RetrieveUserPrivileges|RetrieveAllPrivileges|grantUserPrivileges|Load(Office|Firm|Trader|Admin|MPID)List)\b'
 for file in "${files[@]+"${files[@]}"}"; do
-  hits=$(grep -nHP "$waiting" "$file" | grep -vP '^[^:]+:\d+:\s*//' || true)
-  [[ -z $hits ]] && continue
-  while IFS= read -r hit; do
-    where=${hit%%:*}
-    rest=${hit#*:}
-    echo "$where:${rest%%:*}: a window waits for the database: start an operation of the" \
-      "subsystem's widget-free library with qb::WindowWork (core/ui/qb/WindowWork.h) and show" \
-      "its outcome" >&2
-  done <<<"$hits"
-  failed=1
+  report_hits "$file" "$waiting" "a window waits for the database: start an operation of the\
+ subsystem's widget-free library with qb::WindowWork (core/ui/qb/WindowWork.h) and show its\
+ outcome" || failed=1
 done
 if [[ $failed -ne 0 ]]; then
   echo "scripts/layers.sh: windows wait for the database (above)." >&2
@@ -109,6 +128,20 @@ for file in "${models[@]+"${models[@]}"}"; do
 done
 if [[ $failed -ne 0 ]]; then
   echo "scripts/layers.sh: the widget-free library names widgets (above)." >&2
+  exit 1
+fi
+
+# Boxes are the windows': a file outside `ui/` shows none, through the box
+# service or any helper that opens one.
+boxes='\b(MsgBox|InputBox|ShowDBError|ShowFailures|ShowRefusal|ShowIfNotDone|Show|CallShowingError|ShowWebDBOpenError)\s*\(|\bQMessageBox\b'
+for file in "${others[@]+"${others[@]}"}"; do
+  [[ $file =~ $box_service ]] && continue
+  report_hits "$file" "$boxes" "a file outside the windows shows a box: return what happened\
+ (an outcome, a report) or take a callback from the window, and let the window (ui/) show\
+ it" || failed=1
+done
+if [[ $failed -ne 0 ]]; then
+  echo "scripts/layers.sh: boxes shown outside the windows (above)." >&2
   exit 1
 fi
 

@@ -3,7 +3,6 @@
 #include "qb/Async.h"
 #include "qb/AuditCode.h"
 #include "qb/BroadcastChannel.h"
-#include "qb/Dialogs.h"
 #include "qb/Envelopes.h"
 #include "qb/SocketErrors.h"
 #include "qb/cRegistry.h"
@@ -276,8 +275,8 @@ void ConfigServerLink::SendToConfig(const QString& text, QObject* context, Deliv
             link.socket->flush();
         } else {
             written.push_back({link.host, nullptr, 0});
-            MsgBox(QStringLiteral("Unable to send message to config server at ") + link.host,
-                   vbOKOnly);
+            if (wiring_.unreached)
+                wiring_.unreached(link.host);
         }
     }
     if (!ready)

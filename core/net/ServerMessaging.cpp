@@ -54,7 +54,9 @@ void StartAuditWrite(const Access& access, const QList<AuditEntry>& entries, Aud
         });
 }
 
-ConfigServerLink::Wiring ConsoleLinkWiring(Session& session, std::shared_ptr<HeldLinkAudits> held,
+ConfigServerLink::Wiring ConsoleLinkWiring(Session& session,
+                                           std::function<void(const QString& host)> unreached,
+                                           std::shared_ptr<HeldLinkAudits> held,
                                            AuditWritten written) {
     return {.writeAudit =
                 [&session, held, written](int32_t code, const QString& details) {
@@ -64,6 +66,7 @@ ConfigServerLink::Wiring ConsoleLinkWiring(Session& session, std::shared_ptr<Hel
                         StartAuditWrite(Access::Of(session), {{code, details}}, written);
                 },
             .localIP = [&session] { return session.sLocalIP; },
+            .unreached = std::move(unreached),
             .auditExemptHosts = ConfigAuditExemptHostsSetting()};
 }
 

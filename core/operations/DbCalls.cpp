@@ -1,8 +1,6 @@
 #include "qb/DbCalls.h"
 
-#include "qb/Dialogs.h"
 #include "qb/Outcome.h"
-#include "qb/VbRuntime.h"
 
 #include <QThread>
 
@@ -23,54 +21,6 @@ QList<ado::Error> ProviderErrorsOf(const RuntimeError& error, const QList<ado::E
 
 QList<ado::Error> ProviderErrorsOf(const RuntimeError& error, const ado::Connection& failing) {
     return ProviderErrorsOf(error, failing.errors());
-}
-
-void ShowDBError(const DbFailure& failure) {
-    const RuntimeError error = failure.error();
-    setCurrentError(error);
-    SetMousePointer(vbDefault);
-    QString text = QStringLiteral("The following Error occurred:") + kCrLf + kCrLf +
-                   error.description() + kCrLf + QStringLiteral("Number: ") +
-                   QString::number(error.number());
-    const QList<ado::Error> errors = ProviderErrorsOf(error, failure.errors);
-    if (!errors.isEmpty()) {
-        text += kCrLf + kCrLf + QStringLiteral("Database Errors") + kCrLf + kCrLf;
-        for (const ado::Error& entry : errors)
-            text += QStringLiteral("Number: ") + QString::number(entry.number) + kCrLf +
-                    QStringLiteral("Source: ") + entry.source + kCrLf;
-    }
-    Beep();
-    MsgBox(text, vbOKOnly);
-}
-
-void ShowDBError(const std::exception& error) {
-    ShowDBError(DbFailure::Of(error));
-}
-
-void ShowDBError(const std::exception& error, const ado::Connection& failing) {
-    ShowDBError(DbFailure::Of(error, failing));
-}
-
-// ---------------------------------------------------------------- services
-
-bool CallShowingError(const std::function<void()>& call) {
-    try {
-        call();
-        return true;
-    } catch (const std::exception& error) {
-        ShowDBError(error);
-        return false;
-    }
-}
-
-bool CallShowingError(const std::function<void()>& call, const ado::Connection& failing) {
-    try {
-        call();
-        return true;
-    } catch (const std::exception& error) {
-        ShowDBError(error, failing);
-        return false;
-    }
 }
 
 Transaction::Transaction(ado::Connection& cn) : cn_(cn) {
@@ -110,12 +60,6 @@ std::optional<bool> TransactionCommitted(ado::Connection& cn, const QString& id)
             return std::nullopt;
         QThread::msleep(100);
     }
-}
-
-void ShowWebDBOpenError(int32_t number, const QString& description) {
-    MsgBox(QStringLiteral("Connection error to web database.") + kCrLf + QString::number(number) +
-               kCrLf + description,
-           vbOKOnly + vbCritical);
 }
 
 } // namespace qb

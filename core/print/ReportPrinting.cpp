@@ -112,13 +112,8 @@ public:
     bool started() const { return printer_ != nullptr; }
     QPrinter& printer() { return *printer_; }
 
-    // After the last page: says where a PDF made for want of a printer went.
-    void finished() const {
-        if (!savedFile_.isEmpty())
-            MsgBox(QStringLiteral("No printer is installed. The pages were saved as a PDF file:") +
-                       QStringLiteral("\r\n") + QDir::toNativeSeparators(savedFile_),
-                   vbInformation);
-    }
+    // The PDF made for want of a printer (none: empty).
+    const QString& savedFile() const { return savedFile_; }
 
 private:
     std::unique_ptr<QPrinter> printer_;
@@ -289,8 +284,8 @@ QString PrintToFile(Session& session) {
     return session.Kept<PrintTarget>().file;
 }
 
-void PrintListView(Session& session, const QString& title, const QAbstractItemView* list,
-                   int32_t leftMargin, int32_t topMargin) {
+QString PrintListView(Session& session, const QString& title, const QAbstractItemView* list,
+                      int32_t leftMargin, int32_t topMargin) {
     const QList<Column> columns = columnsOf(list);
     const QAbstractItemModel* model = list->model();
     const QModelIndex root = list->rootIndex();
@@ -299,7 +294,7 @@ void PrintListView(Session& session, const QString& title, const QAbstractItemVi
 
     PrintJob job(session, title);
     if (!job.started())
-        return;
+        return {};
     Canvas printer(job.printer());
     printer.setFont(listFont.family(), 14, true, false);
     printer.y = printer.lineHeight() + topMargin;
@@ -346,7 +341,7 @@ void PrintListView(Session& session, const QString& title, const QAbstractItemVi
     }
     PrintPageNumber(printer, page, topMargin);
     printer.endDoc();
-    job.finished();
+    return job.savedFile();
 }
 
 namespace {
@@ -422,14 +417,14 @@ void drawAt(Canvas& printer, double x, double y, const QString& text) {
 
 } // namespace
 
-void PrintShownList(Session& session, const QString& title, const QAbstractItemView* list,
-                    const QFont& font, int32_t margin) {
+QString PrintShownList(Session& session, const QString& title, const QAbstractItemView* list,
+                       const QFont& font, int32_t margin) {
     const ShownList shown = ShownListOf(list);
     const ShownTable table(shown);
     const QString dateLine = QStringLiteral("Printed on ") + LongDateText(today());
     PrintJob job(session, title);
     if (!job.started())
-        return;
+        return {};
     Canvas printer(job.printer());
     const double usable = printer.paperWidth() - 2.0 * margin;
     const QString rule = table.rule();
@@ -462,14 +457,14 @@ void PrintShownList(Session& session, const QString& title, const QAbstractItemV
         printRow(table.line(row));
     }
     printer.endDoc();
-    job.finished();
+    return job.savedFile();
 }
 
-void PrintRTF(Session& session, const QTextDocument& text, int32_t leftMargin, double topMargin,
-              double rightMargin, double bottomMargin, const QString& jobName) {
+QString PrintRTF(Session& session, const QTextDocument& text, int32_t leftMargin, double topMargin,
+                 double rightMargin, double bottomMargin, const QString& jobName) {
     PrintJob job(session, jobName);
     if (!job.started())
-        return;
+        return {};
     QPrinter& printer = job.printer();
 
     // A copy at the print size: the box on the screen keeps its own.
@@ -515,17 +510,19 @@ void PrintRTF(Session& session, const QTextDocument& text, int32_t leftMargin, d
     }
     if (!painter.end())
         printerError(QStringLiteral("the print job could not be finished"));
-    job.finished();
+    return job.savedFile();
 }
 
-void PrintRTF(Session& session, const QTextEdit* box, int32_t leftMargin, double topMargin,
-              double rightMargin, double bottomMargin, const QString& jobName) {
-    PrintRTF(session, *box->document(), leftMargin, topMargin, rightMargin, bottomMargin, jobName);
+QString PrintRTF(Session& session, const QTextEdit* box, int32_t leftMargin, double topMargin,
+                 double rightMargin, double bottomMargin, const QString& jobName) {
+    return PrintRTF(session, *box->document(), leftMargin, topMargin, rightMargin, bottomMargin,
+                    jobName);
 }
 
-void PrintRTF(Session& session, const QPlainTextEdit* box, int32_t leftMargin, double topMargin,
-              double rightMargin, double bottomMargin, const QString& jobName) {
-    PrintRTF(session, *box->document(), leftMargin, topMargin, rightMargin, bottomMargin, jobName);
+QString PrintRTF(Session& session, const QPlainTextEdit* box, int32_t leftMargin, double topMargin,
+                 double rightMargin, double bottomMargin, const QString& jobName) {
+    return PrintRTF(session, *box->document(), leftMargin, topMargin, rightMargin, bottomMargin,
+                    jobName);
 }
 
 } // namespace qb

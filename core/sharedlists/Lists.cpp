@@ -1,6 +1,4 @@
 #include "qb/BackgroundQuery.h"
-#include "qb/DbCalls.h"
-#include "qb/Dialogs.h"
 #include "qb/Session.h"
 #include "qb/SharedLists.h"
 #include "qb/VbRuntime.h"
@@ -41,20 +39,9 @@ void fillList(QStringList& list, ado::Recordset& rs, const char* column) {
     }
 }
 
-// A loader's report: its own box, then the common error box for the same error.
-void reportLoadFailure(const std::exception& error, const ado::Connection& failing,
+ListReport loadFailure(const std::exception& error, const ado::Connection& failing,
                        const QString& where) {
-    const DbFailure failure = DbFailure::Of(error, failing);
-    MsgBox(failure.description + where, vbOKOnly);
-    ShowDBError(failure);
-}
-
-void showListReports(const std::vector<ListReport>& reports) {
-    for (const ListReport& report : reports) {
-        if (report.where)
-            MsgBox(report.failure.description + *report.where, vbOKOnly);
-        ShowDBError(report.failure);
-    }
+    return {DbFailure::Of(error, failing), where};
 }
 
 } // namespace
@@ -115,10 +102,10 @@ ado::Deferred<OfficeListRead> ReadOfficeList(ado::Batch& batch, const ado::Conne
         [call, cn] { return officeListFrom([&] { return call.recordset(); }, cn); });
 }
 
-void PutInPlace(Session& session, const OfficeListRead& read) {
+ListReports PutInPlace(Session& session, const OfficeListRead& read) {
     if (read.offices)
         session.aOffices = *read.offices;
-    showListReports(read.reports);
+    return read.reports;
 }
 
 namespace {
@@ -146,10 +133,10 @@ ado::Deferred<FirmListRead> ReadFirmList(ado::Batch& batch, const ado::Connectio
         [call, cn] { return firmListFrom([&] { return call.recordset(); }, cn); });
 }
 
-void PutInPlace(Session& session, const FirmListRead& read) {
+ListReports PutInPlace(Session& session, const FirmListRead& read) {
     if (read.firms)
         session.aFirms = *read.firms;
-    showListReports(read.reports);
+    return read.reports;
 }
 
 namespace {
@@ -213,7 +200,8 @@ struct TraderListRead {
 
     void addRows(const ado::Rows& rows);
     void readAdministrators();
-    void putInPlace();
+    ListReportsShown shown;
+    ListReports putInPlace();
 };
 
 // The rows read are kept where the data layer holds them: no text per cell
@@ -280,32 +268,23 @@ void TraderListRead::readAdministrators() {
     }
 }
 
-void showAdministratorsFailure() {
-    MsgBox(QStringLiteral("Wrong\r\n") + QString::number(currentError().number()) +
-               QStringLiteral("\r\n") + currentError().description(),
-           vbOKOnly + vbCritical);
-}
-
-void reportAdministratorsFailure(const std::exception& error) {
-    setCurrentErrorFrom(error);
-    showAdministratorsFailure();
-}
-
-void TraderListRead::putInPlace() {
+ListReports TraderListRead::putInPlace() {
+    ListReports reports;
     if (started)
         session->traders = std::move(traders);
     for (const QString& trader : skipped)
-        reportLoadFailure(VbRuntimeError(vbErrDuplicateKey), connection,
-                          QStringLiteral(" in traderlist ln=61 Trader ") + trader);
+        reports.push_back(loadFailure(VbRuntimeError(vbErrDuplicateKey), connection,
+                                      QStringLiteral(" in traderlist ln=61 Trader ") + trader));
     if (failure) {
         try {
             std::rethrow_exception(failure);
         } catch (const std::exception& error) {
-            reportLoadFailure(error, connection,
-                              QStringLiteral(" in traderlist ln=") + QString::number(ln) +
-                                  QStringLiteral(" Trader ") + id);
+            reports.push_back(loadFailure(error, connection,
+                                          QStringLiteral(" in traderlist ln=") +
+                                              QString::number(ln) + QStringLiteral(" Trader ") +
+                                              id));
         }
-        return;
+        return reports;
     }
     if (administrators)
         session->aAdministrators = std::move(*administrators);
@@ -313,9 +292,10 @@ void TraderListRead::putInPlace() {
         try {
             std::rethrow_exception(administratorsFailure);
         } catch (const std::exception& error) {
-            reportAdministratorsFailure(error);
+            reports.push_back({DbFailure::Of(error), std::nullopt, true});
         }
     }
+    return reports;
 }
 
 // The trader list loading beside the interface (at most one at a time per
@@ -344,18 +324,20 @@ void takePendingTraderList(PendingTraderList& pending) {
     const std::shared_ptr<TraderListRead> read = std::move(pending.read);
     // Called from the query's own signal: it goes once the signal has returned.
     pending.query.release()->deleteLater();
-    read->putInPlace();
+    const ListReports reports = read->putInPlace();
+    read->shown(reports);
     runTraderListWaiters(pending);
 }
 
 } // namespace
 
 void StartLoadingTraderList(Session& session, const ado::Connection& connection,
-                            Administrators administrators) {
+                            ListReportsShown shown, Administrators administrators) {
     StopLoadingTraderList(session);
     PendingTraderList& pending = pendingTraderList(session);
     auto read = std::make_shared<TraderListRead>();
     read->withAdministrators = administrators == Administrators::Read;
+    read->shown = std::move(shown);
     read->session = &session;
     read->connection = connection;
     read->admin = session.sAdminUser;
@@ -399,8 +381,9 @@ void StartLoadingTraderList(Session& session, const ado::Connection& connection,
     pending.read = std::move(read);
 }
 
-void StartLoadingTraderList(Session& session, Administrators administrators) {
-    StartLoadingTraderList(session, session.cnCurrent.twin(), administrators);
+void StartLoadingTraderList(Session& session, ListReportsShown shown,
+                            Administrators administrators) {
+    StartLoadingTraderList(session, session.cnCurrent.twin(), std::move(shown), administrators);
 }
 
 bool TraderListLoading(Session& session) {
@@ -490,13 +473,13 @@ ado::Deferred<AdminListRead> ReadAdminList(ado::Batch& batch, const ado::Connect
     });
 }
 
-void PutInPlace(Session& session, const AdminListRead& read) {
+ListReports PutInPlace(Session& session, const AdminListRead& read) {
     if (read.administrators)
         session.aAdministrators = *read.administrators;
-    for (const Failures::Entry& failed : read.failures) {
-        setCurrentError(failed.failure.error());
-        showAdministratorsFailure();
-    }
+    ListReports reports;
+    for (const Failures::Entry& failed : read.failures)
+        reports.push_back({failed.failure, std::nullopt, true});
+    return reports;
 }
 
 ado::Deferred<MPIDListRead> ReadMPIDList(ado::Batch& batch, const ado::Connection& cn) {
@@ -505,7 +488,7 @@ ado::Deferred<MPIDListRead> ReadMPIDList(ado::Batch& batch, const ado::Connectio
         [call, cn] { return mpidListFrom([&] { return call.recordset(); }, cn); });
 }
 
-void PutInPlace(Session& session, const MPIDListRead& read) {
+ListReports PutInPlace(Session& session, const MPIDListRead& read) {
     if (read.mpids)
         session.aMPIDs = *read.mpids;
     // The entries read before a failure stay, unsorted.
@@ -518,11 +501,11 @@ void PutInPlace(Session& session, const MPIDListRead& read) {
     for (const auto& [key, value] : read.codeFirms.entries())
         if (!session.dictClearingCodeFirm.Exists(key))
             session.dictClearingCodeFirm.Add(key, value);
-    showListReports(read.reports);
     if (read.complete) {
         SortDictionary(session.dictMPIDColor);
         SortDictionary(session.dictClearingFirmCode);
     }
+    return read.reports;
 }
 
 bool IsAllowedTrader(const Session& session, const QString& id) {

@@ -1,6 +1,7 @@
 #include "qb/ConsoleApplication.h"
 
 #include "qb/Outcome.h"
+#include "qb/ShowOutcome.h"
 
 #include <QDebug>
 #include <QMetaObject>

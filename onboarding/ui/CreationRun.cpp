@@ -5,6 +5,7 @@
 #include "qb/DbCalls.h"
 #include "qb/Dialogs.h"
 #include "qb/LoginRules.h" // TraderPasswordRulesText
+#include "qb/ServiceBoxes.h"
 #include "qb/Session.h"
 #include "qb/SettingsCopy.h"
 #include "qb/SharedLists.h"
@@ -146,7 +147,7 @@ void frmCreateUser::TakeRun(const CreationRunEnd& end, const Failures& failed) {
         return SetRunning(false);
     }
     StartStep(log, QStringLiteral("Refreshing valid trader list..."));
-    StartLoadingTraderList(session_);
+    StartLoadingTraderList(session_, &ShowListReports);
     work_->afterTraderList(session_, {}, [this, log] {
         EndStep(log, true);
         EndRunCompleted(log);

@@ -1,4 +1,5 @@
 #include "qb/frmNewUser.h"
+#include "qb/ServiceBoxes.h"
 
 #include "qb/CreationOperations.h"
 #include "qb/DbCalls.h"
@@ -239,7 +240,7 @@ void frmNewUser::Create(WizardForm form, const QString& id) {
                 }))
                 return;
             users->Add(id, id);
-            StartLoadingTraderList(session_);
+            StartLoadingTraderList(session_, &ShowListReports);
             work_->afterTraderList(session_, {cmdSubmit}, [id] {
                 MsgBox(QStringLiteral("New TraderID ") + id +
                            QStringLiteral(" and the Quellborne settings have been created"),

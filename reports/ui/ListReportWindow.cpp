@@ -4,6 +4,7 @@
 #include "qb/Forms.h"
 #include "qb/ListCopy.h"
 #include "qb/SharedLists.h"
+#include "qb/ShowOutcome.h"
 #include "qb/TextFit.h"
 #include "qb/VbRuntime.h"
 #include "qb/WindowWork.h"
@@ -86,9 +87,10 @@ void ListReportWindow::LoadLists(Db database, QList<ReportQuery> queries, bool h
     load_.start(Access::Of(session_).like(database), std::move(queries));
 }
 
-void ListReportWindow::endLoad(bool complete) {
+void ListReportWindow::endLoad(const Outcome<>& outcome) {
+    Show(outcome);
     loading_.reset();
-    emit loaded(complete);
+    emit loaded(outcome.isDone());
 }
 
 void ListReportWindow::OpenRowTrader(ReportList* list, int row, int traderColumn) {

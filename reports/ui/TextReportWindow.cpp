@@ -1,4 +1,5 @@
 #include "qb/TextReportWindow.h"
+#include "qb/ServiceBoxes.h"
 
 #include "qb/CriteriaReader.h"
 #include "qb/DbCalls.h"
@@ -138,7 +139,8 @@ QString TextReportWindow::Text() const {
 }
 
 void TextReportWindow::Print() {
-    CallShowingError([&] { PrintRTF(session_, box_, 360, 360, 360, 360, windowTitle()); });
+    CallShowingError(
+        [&] { SayWherePrinted(PrintRTF(session_, box_, 360, 360, 360, 360, windowTitle())); });
 }
 
 } // namespace qb

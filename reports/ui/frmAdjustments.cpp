@@ -11,6 +11,7 @@
 #include "qb/ReportText.h"
 #include "qb/Session.h"
 #include "qb/SharedLists.h"
+#include "qb/ShowOutcome.h"
 #include "qb/VbRuntime.h"
 #include "qb/WindowWork.h"
 #include "qb/WorkstationLocale.h"
@@ -151,7 +152,10 @@ frmAdjustments::frmAdjustments(Session& session, QWidget* parent)
                   360);
     });
     connect(cmdClose, &QPushButton::clicked, this, [this] { reject(); });
-    connect(&load_, &ReportLoad::finished, this, [this](bool complete) { Filled(complete); });
+    connect(&load_, &ReportLoad::finished, this, [this](const Outcome<>& outcome) {
+        Show(outcome);
+        Filled(outcome.isDone());
+    });
 }
 
 void frmAdjustments::showEvent(QShowEvent* event) {

@@ -6,6 +6,7 @@
 #include "qb/Currency.h"
 #include "qb/DbCalls.h"
 #include "qb/Session.h"
+#include "qb/ShowOutcome.h"
 #include "qb/VbRuntime.h"
 
 #include <QBoxLayout>

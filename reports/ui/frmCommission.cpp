@@ -3,6 +3,7 @@
 #include "qb/DbCalls.h"
 #include "qb/ReportTexts.h"
 #include "qb/Session.h"
+#include "qb/ShowOutcome.h"
 #include "qb/TextFit.h"
 #include "qb/frmCommissionECNCharges.h"
 

@@ -5,6 +5,7 @@
 #include "qb/CriteriaReader.h"
 #include "qb/DbCalls.h"
 #include "qb/Session.h"
+#include "qb/ShowOutcome.h"
 
 namespace qb {
 

@@ -5,6 +5,7 @@
 #include "qb/DbCalls.h"
 #include "qb/ReportText.h"
 #include "qb/Session.h"
+#include "qb/ShowOutcome.h"
 
 namespace qb {
 

@@ -4,6 +4,7 @@
 #include "TextReportFixture.h"
 #include "qb/ListReportWindow.h"
 #include "qb/ReportPrinting.h"
+#include "qbtest/Operations.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -19,7 +20,7 @@ protected:
     template <class W> std::unique_ptr<W> open() {
         auto window = std::make_unique<W>(qbtest::TestSession());
         window->show();
-        window->WaitForLoad();
+        qbtest::WaitForOperations();
         return window;
     }
     static QString press(QPushButton* copy) {

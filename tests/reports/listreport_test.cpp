@@ -6,7 +6,9 @@
 #include "qb/ListReportWindow.h"
 #include "qb/ReportPrinting.h"
 #include "qb/ReportText.h"
+#include "qb/ServiceBoxes.h"
 #include "qb/SharedLists.h"
+#include "qbtest/Operations.h"
 #include "qbtest/SharedLists.h"
 #include "qbtest/TestSession.h"
 
@@ -43,7 +45,7 @@ public:
     void Load(int kind) {
         LoadLists(Db::Backup, {{"qb_test_ListRows", {{"Kind", ado::adInteger, 0, kind}}, lvRows}},
                   true);
-        WaitForLoad();
+        qbtest::WaitForOperations();
     }
     void StartLoad(int kind) {
         LoadLists(Db::Backup, {{"qb_test_ListRows", {{"Kind", ado::adInteger, 0, kind}}, lvRows}},
@@ -204,6 +206,7 @@ TEST_F(ListReportTest, WithoutAPrinterTheReportGoesToThePdfNamedInTheSaveDialog)
 
     ASSERT_EQ(dialogs.fileDialogs().size(), 1u);
     EXPECT_EQ(dialogs.fileDialogs()[0].fileName, "Rows, print 1.pdf");
+    EXPECT_EQ(dialogs.boxes().at(0).icon(), vbInformation);
     const QString text = pdfText(pdf);
     for (const QString& expected :
          {QString("Rows, print 1"), QString("Trader Symbol Amount Note"),
@@ -253,11 +256,12 @@ TEST_F(ListReportTest, ClosingWhileTheLoadRunsGivesThePointerBack) {
 TEST_F(ListReportTest, RowsKeptByTraderWaitForATraderListStillLoading) {
     qbtest::TestSession().traders = {};
     TraderListHold hold(db());
-    StartLoadingTraderList(qbtest::TestSession(), qbtest::TestSession().cnCurrent.twin());
+    StartLoadingTraderList(qbtest::TestSession(), qbtest::TestSession().cnCurrent.twin(),
+                           &ShowListReports);
     window->StartLoad(1);
     EXPECT_TRUE(window->load().isRunning());
     hold.release();
-    EXPECT_TRUE(window->WaitForLoad());
+    EXPECT_TRUE(qbtest::WaitForOperations());
     EXPECT_EQ(copied(), kHeader + kAlice + kLong +
                             "bob     LONGSYMBOLNAME  1,000,000.00    w  \r\n"
                             "bob     LAST            1.00        v  \r\n");

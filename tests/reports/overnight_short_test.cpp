@@ -1,6 +1,7 @@
 #include "ListReportsFixture.h"
 #include "qb/WorkstationLocale.h"
 #include "qb/frmOvernightShort.h"
+#include "qbtest/Operations.h"
 
 using namespace qb;
 
@@ -33,7 +34,7 @@ TEST_F(OvernightShortTest, ShortsSummedWithTheAvailableSharesAndRefreshReplacesE
     db().exec("delete from tblOpenPositions where openSymbol = 'LONGSYMBOLNAME'");
     position("ALICE", "GE", -7);
     QTest::mouseClick(window->cmdRefresh, Qt::LeftButton);
-    window->WaitForLoad();
+    qbtest::WaitForOperations();
     EXPECT_EQ(press(window->cmdCopy), heading(kHeading) +
                                           "GE          7           0             \r\n"
                                           "MSFT        25,000      1,500         \r\n");
@@ -56,7 +57,7 @@ TEST_F(OvernightShortTest, AFailedQueryLeavesTheListEmpty) {
               "as $$ begin raise exception 'positions are being rebuilt'; end $$");
     dialogs.answer();
     QTest::mouseClick(window->cmdRefresh, Qt::LeftButton);
-    window->WaitForLoad();
+    qbtest::WaitForOperations();
     ASSERT_EQ(dialogs.boxes().size(), 1u);
     EXPECT_TRUE(dialogs.boxes()[0].text.contains("positions are being rebuilt"));
     EXPECT_EQ(window->lvOvernightShorts->rowCount(), 0);

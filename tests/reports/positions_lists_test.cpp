@@ -3,6 +3,7 @@
 #include "qb/frmErrViolationPositions.h"
 #include "qb/frmOvernightSymbol.h"
 #include "qb/frmOvernightTrader.h"
+#include "qbtest/Operations.h"
 
 #include <QLabel>
 
@@ -78,7 +79,7 @@ protected:
     }
     void refresh(OvernightWindow& window) {
         QTest::mouseClick(window.cmdRefresh, Qt::LeftButton);
-        window.WaitForLoad();
+        qbtest::WaitForOperations();
     }
 };
 

@@ -64,7 +64,7 @@ protected:
     }
     void getDetails() {
         QTest::mouseClick(window->cmdGO, Qt::LeftButton);
-        window->WaitForLoad();
+        qbtest::WaitForOperations();
     }
     void clickDelete() {
         QTest::mouseClick(window->cmdDelete, Qt::LeftButton);

@@ -4,6 +4,7 @@
 #include "CoreDbFixture.h"
 #include "qb/Forms.h"
 #include "qb/ReportPrinting.h"
+#include "qb/ServiceBoxes.h"
 #include "qb/SharedLists.h"
 #include "qb/WorkstationLocale.h"
 #include "qb/frmMarginCalls.h"
@@ -77,7 +78,7 @@ protected:
         auto* window = new T(qbtest::TestSession());
         windows.append(window);
         window->show();
-        window->WaitForLoad();
+        qbtest::WaitForOperations();
         return *window;
     }
     // An own trader leaves the administrator's offices after the load.
@@ -175,7 +176,8 @@ TEST_F(OneShareTest, WhileTheTraderListLoadsTheLoadAndTheDoubleClickWaitForIt) {
     frmOneShare& loaded = open<frmOneShare>();
     {
         TraderListHold hold(db());
-        StartLoadingTraderList(qbtest::TestSession(), qbtest::TestSession().cnCurrent.twin());
+        StartLoadingTraderList(qbtest::TestSession(), qbtest::TestSession().cnCurrent.twin(),
+                               &ShowListReports);
         auto* opening = new frmOneShare(qbtest::TestSession());
         windows.append(opening);
         opening->show();
@@ -185,7 +187,6 @@ TEST_F(OneShareTest, WhileTheTraderListLoadsTheLoadAndTheDoubleClickWaitForIt) {
         hold.release();
         ASSERT_TRUE(WaitForTraderList());
         ASSERT_TRUE(qbtest::WaitForOperations());
-        EXPECT_TRUE(opening->WaitForLoad());
         EXPECT_EQ(opening->lvOneShare->rowCount(), 2); // ZED's office is not the administrator's
         EXPECT_EQ(opening->lvOneShare->text(1, 0), "BOB");
     }

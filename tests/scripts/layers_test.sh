@@ -56,5 +56,32 @@ done
 { echo "#include <QAbstractTableModel>"; cat "$root/$model"; } >"$scratch/$model"
 bash "$scratch/scripts/layers.sh" >"$scratch/out" 2>&1 ||
   fail "a model file with an item model fails: $(cat "$scratch/out")"
+
+# A file outside the windows shows no box, by the service or a helper; the box
+# service itself opens them.
+other=core/net/ServerMessaging.cpp
+mkdir -p "$scratch/$(dirname "$other")"
+lines=$(wc -l <"$root/$other")
+boxes=(
+  'MsgBox(QStringLiteral("Sent"), vbOKOnly);'
+  'ShowDBError(failure);'
+  'if (Show(outcome)) return;'
+  'QMessageBox::warning(nullptr, QString(), QString());'
+)
+for planted in "${boxes[@]}"; do
+  { cat "$root/$other"; printf 'void planted() {\n    %s\n}\n' "$planted"; } >"$scratch/$other"
+  if bash "$scratch/scripts/layers.sh" >"$scratch/out" 2>&1; then
+    fail "a file outside the windows passed with: $planted"
+  fi
+  grep -q "^$other:$((lines + 2)): a file outside the windows shows a box" "$scratch/out" ||
+    fail "'$planted' not reported in $other: $(cat "$scratch/out")"
+done
+rm -f "$scratch/$other"
+service=core/session/Dialogs.cpp
+mkdir -p "$scratch/$(dirname "$service")"
+cp "$root/$service" "$scratch/$service"
+bash "$scratch/scripts/layers.sh" >"$scratch/out" 2>&1 ||
+  fail "the box service fails: $(cat "$scratch/out")"
+
 echo "layers check: the window passes, ${#cases[@]} planted calls fail it;" \
-  "widget headers fail a model file"
+  "widget headers fail a model file; ${#boxes[@]} boxes fail a file outside the windows"

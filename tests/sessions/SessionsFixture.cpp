@@ -1,4 +1,5 @@
 #include "SessionsFixture.h"
+#include "qb/ServiceBoxes.h"
 #include "qb/SharedLists.h"
 #include "qbtest/Operations.h"
 #include "qbtest/SharedLists.h"
@@ -112,7 +113,7 @@ std::unique_ptr<TraderListHold> SessionsTest::loadTraderListHeld() {
     qb::Session& session = qbtest::TestSession();
     session.traders = {};
     auto hold = std::make_unique<TraderListHold>(db());
-    StartLoadingTraderList(session, session.cnCurrent.twin());
+    StartLoadingTraderList(session, session.cnCurrent.twin(), &ShowListReports);
     return hold;
 }
 

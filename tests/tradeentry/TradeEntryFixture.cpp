@@ -4,6 +4,7 @@
 
 #include "qb/ExecutorLink.h"
 #include "qb/ServerMessaging.h"
+#include "qb/ServiceBoxes.h"
 #include "qb/SharedLists.h"
 #include "qb/cRegistry.h"
 #include "qbtest/SharedLists.h"
@@ -64,7 +65,8 @@ void TradeEntryTest::startMessaging() {
     session.sConfigServers = address;
     ServerMessaging& messaging = *qbtest::TestSession().messaging;
     session.sLocalIP = messaging.PrepareBroadcastChannels(BroadcastAddressSetting());
-    messaging.ConnectConfigServers(session.sConfigServers, ConsoleLinkWiring(session));
+    messaging.ConnectConfigServers(session.sConfigServers,
+                                   ConsoleLinkWiring(session, &SayConfigServerUnreached));
     ASSERT_TRUE(configServer->waitForConnections(1));
     ASSERT_TRUE(test::WaitUntil([] {
         return (*qbtest::TestSession().messaging).configLinks().state(0) ==

@@ -75,17 +75,13 @@ protected:
         EXPECT_TRUE(qbtest::WaitForOperations()); // the rights
         return *window;
     }
-    // A listing runs under the hourglass.
-    static void waitForListing() {
-        EXPECT_TRUE(QTest::qWaitFor([] { return MousePointer() == vbDefault; }, 30000));
-    }
     void clickTrader(const QString& id) {
         QListWidget* list = window->lstUsers->list();
         const auto found = list->findItems(id, Qt::MatchExactly);
         ASSERT_EQ(found.size(), 1) << id.toStdString();
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
                           list->visualItemRect(found[0]).center());
-        waitForListing();
+        qbtest::WaitForOperations();
     }
     void clickOffice(const QString& name) {
         QListWidget* list = window->lstOffices;
@@ -93,7 +89,7 @@ protected:
         ASSERT_EQ(found.size(), 1) << name.toStdString();
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
                           list->visualItemRect(found[0]).center());
-        waitForListing();
+        qbtest::WaitForOperations();
     }
     void clickRow(int row, Qt::KeyboardModifiers keys = {}) {
         ReportList* list = window->lstPositions;
@@ -105,7 +101,7 @@ protected:
         window->chkOption->setChecked(option);
         window->txtSymbol->setText(typed);
         QTest::mouseClick(window->cmdStockGo, Qt::LeftButton);
-        waitForListing();
+        qbtest::WaitForOperations();
     }
     // "trader symbol quantity price" per row, in list order.
     QStringList rows() const {
@@ -131,7 +127,6 @@ protected:
     void go() {
         QTest::mouseClick(window->cmdGO, Qt::LeftButton);
         EXPECT_TRUE(qbtest::WaitForOperations()); // the moves, then the listing again
-        waitForListing();
     }
 
     QPointer<frmPosition> window;
@@ -437,7 +432,7 @@ TEST_F(PositionTest, CloseHidesAndKeepsListsAndSelection) {
 TEST_F(PositionTest, ShowTraderListsATypedIdOnlyWhenListed) {
     frmPosition& w = open();
     w.ShowTrader(" alice ");
-    waitForListing();
+    qbtest::WaitForOperations();
     EXPECT_EQ(rows().size(), 3);
     EXPECT_EQ(w.lstUsers->list()->currentRow(), 0);
     w.ShowTrader("ZED");
@@ -492,7 +487,7 @@ TEST_F(PositionTest, EnterInTheTraderBoxListsAListedIdAndLeavingTheBoxEmptiesIt)
         box->clear();
         QTest::keyClicks(box, c.typed);
         QTest::keyClick(box, Qt::Key_Return);
-        waitForListing();
+        qbtest::WaitForOperations();
         EXPECT_EQ(rows().size(), c.rows) << c.typed;
     }
     EXPECT_EQ(w.msSelectedTrader, "CAROL");

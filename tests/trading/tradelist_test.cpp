@@ -6,6 +6,7 @@
 #include "qb/Forms.h"
 #include "qb/Heap.h"
 #include "qb/RowsModel.h"
+#include "qb/ServiceBoxes.h"
 #include "qb/WindowMemory.h"
 #include "qb/frmPleaseWait.h"
 #include "qbtest/HoldingProxy.h"
@@ -234,7 +235,7 @@ TEST_F(TradeListTest, OpenedWhileTheTraderListLoadsItShowsTheRowsOnceTheListIsIn
     Session& session = qbtest::TestSession();
     session.traders = {};
     TraderListHold hold(db());
-    StartLoadingTraderList(session, session.cnCurrent.twin());
+    StartLoadingTraderList(session, session.cnCurrent.twin(), &ShowListReports);
     CurrentReportMode(qbtest::TestSession()) = ReportMode::Trades();
     list_ = static_cast<frmTradeList*>(forms::Open(
         qbtest::TestSession(), QStringLiteral("frmTradeList"), forms::Mode::NewModeless));

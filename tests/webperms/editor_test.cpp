@@ -1,4 +1,5 @@
 #include "WindowsFixture.h"
+#include "qb/ServiceBoxes.h"
 #include "qb/SharedLists.h"
 #include "qbtest/Operations.h"
 
@@ -150,7 +151,8 @@ TEST_F(EditorTest, ANewUsersIdsWaitForATraderListStillLoading) {
     frmWebPermissionManager& m = openManager();
     // As just after the login: the main window loads the list aside.
     std::optional<TraderListHold> hold(std::in_place, db());
-    StartLoadingTraderList(qbtest::TestSession(), qbtest::TestSession().cnCurrent.twin());
+    StartLoadingTraderList(qbtest::TestSession(), qbtest::TestSession().cnCurrent.twin(),
+                           &ShowListReports);
     m.editor().bEdit = false;
     m.editor().ShowEditor(0);
     frmWebPermissionEdit& e = m.editor();

@@ -12,6 +12,7 @@
 #include "qb/ReportText.h"
 #include "qb/Session.h"
 #include "qb/SharedLists.h"
+#include "qb/ShowOutcome.h"
 #include "qb/SimpleCombo.h"
 #include "qb/TradeEntryChecks.h"
 #include "qb/TradeEntryOperations.h"
@@ -193,9 +194,10 @@ frmPosition::frmPosition(Session& session, QWidget* parent)
     connect(txtSymbol, &QLineEdit::returnPressed, this, [this] { ListBySymbol(); });
     connect(lstPositions, &ReportList::rowClicked, this, [this](int row) { RowClicked(row); });
     connect(lstPositions, &ReportList::rowDoubleClicked, this, [this] { RowDoubleClicked(); });
-    connect(&listing_, &ReportLoad::finished, this, [this](bool complete) {
-        FillPositions(complete);
-        emit listed(complete);
+    connect(&listing_, &ReportLoad::finished, this, [this](const Outcome<>& outcome) {
+        Show(outcome);
+        FillPositions(outcome.isDone());
+        emit listed(outcome.isDone());
     });
     connect(cmdGO, &QPushButton::clicked, this, [this] { Move(); });
     connect(cmdCopy, &QPushButton::clicked, this, [this] { CopyList(lstPositions); });

@@ -6,6 +6,7 @@
 #include "qb/Dialogs.h"
 #include "qb/ReportPrinting.h"
 #include "qb/RowsModel.h"
+#include "qb/ServiceBoxes.h"
 #include "qb/Session.h"
 #include "qb/SharedLists.h"
 #include "qb/VbRuntime.h"
@@ -244,7 +245,7 @@ void frmTradeList::cmdPrint_Click() {
         font.setStyleHint(QFont::TypeWriter);
         font.setPointSizeF(9.75);
         font.setBold(true);
-        PrintShownList(session_, windowTitle(), lvTrades, font, 360);
+        SayWherePrinted(PrintShownList(session_, windowTitle(), lvTrades, font, 360));
     });
 }
 

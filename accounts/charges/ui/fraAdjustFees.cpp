@@ -7,6 +7,7 @@
 #include "qb/Forms.h"
 #include "qb/KeyTyping.h"
 #include "qb/Session.h"
+#include "qb/ShowOutcome.h"
 #include "qb/VbRuntime.h"
 #include "qb/frmUserMgmt.h"
 

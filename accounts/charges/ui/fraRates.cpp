@@ -3,6 +3,7 @@
 #include "qb/ChargeOperations.h"
 #include "qb/DbCalls.h"
 #include "qb/RateList.h"
+#include "qb/ShowOutcome.h"
 #include "qb/frmUserMgmt.h"
 
 #include <QPushButton>

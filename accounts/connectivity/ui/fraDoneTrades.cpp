@@ -5,6 +5,7 @@
 #include "qb/Dialogs.h"
 #include "qb/Forms.h"
 #include "qb/Session.h"
+#include "qb/ShowOutcome.h"
 #include "qb/VbRuntime.h"
 #include "qb/dlgPrimeBrokerEntries.h"
 #include "qb/frmBrokerMapping.h"

@@ -6,6 +6,7 @@
 #include "qb/Dialogs.h"
 #include "qb/Marks.h"
 #include "qb/Session.h"
+#include "qb/ShowOutcome.h"
 #include "qb/VbRuntime.h"
 #include "qb/fraConfiguration.h"
 #include "qb/frmUserMgmt.h"

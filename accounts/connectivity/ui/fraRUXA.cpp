@@ -6,6 +6,7 @@
 #include "qb/Marks.h"
 #include "qb/RuxaSettings.h"
 #include "qb/Session.h"
+#include "qb/ShowOutcome.h"
 #include "qb/VbRuntime.h"
 #include "qb/frmUserMgmt.h"
 

@@ -9,6 +9,7 @@
 #include "qb/ServerTypes.h"
 #include "qb/Session.h"
 #include "qb/SharedLists.h"
+#include "qb/ShowOutcome.h"
 #include "qb/VbRuntime.h"
 #include "qb/diaServers.h"
 #include "qb/frmUserMgmt.h"

@@ -4,6 +4,7 @@
 #include "qb/MarginCallText.h"
 #include "qb/SectionOperations.h"
 #include "qb/Session.h"
+#include "qb/ShowOutcome.h"
 #include "qb/frmUserMgmt.h"
 
 #include <QLabel>

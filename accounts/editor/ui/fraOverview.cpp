@@ -6,6 +6,7 @@
 #include "qb/ReportText.h"
 #include "qb/SectionOperations.h"
 #include "qb/Session.h"
+#include "qb/ShowOutcome.h"
 #include "qb/VbRuntime.h"
 #include "qb/frmUserMgmt.h"
 

@@ -1,13 +1,14 @@
 #include "qb/ReportLoad.h"
 
-#include "qb/DbCalls.h"
+#include "qb/Async.h"
 #include "qb/Dialogs.h"
 #include "qb/Heap.h"
 #include "qb/ProcedureCall.h"
 #include "qb/SharedLists.h"
 
-#include <QEventLoop>
 #include <algorithm>
+#include <deque>
+#include <mutex>
 #include <utility>
 
 namespace qb {
@@ -29,6 +30,13 @@ ReportLoad::~ReportLoad() {
         SetMousePointer(vbDefault);
 }
 
+// The worker notes the query of each result set before it reports the set;
+// the sets reach this thread in the order they were reported.
+struct ReportLoad::Arriving {
+    std::mutex lock;
+    std::deque<int> queries;
+};
+
 void ReportLoad::start(const ado::Connection& like, QList<ReportQuery> queries) {
     QObject::disconnect(&query_, &BackgroundQuery::finished, this, nullptr);
     ++run_; // rows of a load still waiting for the trader list go nowhere
@@ -37,40 +45,52 @@ void ReportLoad::start(const ado::Connection& like, QList<ReportQuery> queries) 
     for (const ReportQuery& q : queries)
         q.list->clearRows();
     running_ = true;
-    complete_ = false;
+    awaited_ = async::Awaiting();
     ReleaseAside(std::exchange(results_, {}));
     if (hourglass_)
         SetMousePointer(vbHourglass);
 
-    auto results = std::make_shared<std::vector<Result>>();
-    BackgroundQuery::Job job = [queries, results](ado::Connection& twin,
-                                                  const std::function<bool(const ado::Rows&)>&) {
+    auto arriving = std::make_shared<Arriving>();
+    BackgroundQuery::Job job = [queries,
+                                arriving](ado::Connection& twin,
+                                          const std::function<bool(const ado::Rows&)>& report) {
         for (int q = 0; q < queries.size(); ++q) {
             const ReportQuery& query = queries[q];
             for (const ado::Rows& rows :
                  ProcedureResultSets(twin, query.procedure, query.parameters, query.namedParameters,
-                                     query.commandTimeout))
-                results->push_back({q, rows});
+                                     query.commandTimeout)) {
+                {
+                    std::lock_guard<std::mutex> guard(arriving->lock);
+                    arriving->queries.push_back(q);
+                }
+                if (!report(rows))
+                    return false;
+            }
         }
         return true;
     };
-    connect(&query_, &BackgroundQuery::finished, this,
-            [this, queries, results, like](async::Ended outcome) {
-                if (outcome != async::Ended::Done) {
-                    ShowIfNotDone(query_.outcome());
-                    ReleaseAside(std::exchange(*results, {}));
-                    end(false);
-                } else if (filtersByTrader(queries))
-                    // Rows are kept only for the administrator's traders.
-                    WhenTraderListLoaded(session_, this,
-                                         [this, run = run_, queries, results, like] {
-                                             if (run == run_)
-                                                 fill(queries, std::exchange(*results, {}), like);
-                                         });
-                else
-                    fill(queries, std::exchange(*results, {}), like);
+    connect(&query_, &BackgroundQuery::finished, this, [this, queries, like](async::Ended ended) {
+        if (ended != async::Ended::Done) {
+            ReleaseAside(std::exchange(results_, {}));
+            end(query_.outcome());
+        } else if (filtersByTrader(queries))
+            // Rows are kept only for the administrator's traders.
+            WhenTraderListLoaded(session_, this, [this, run = run_, queries, like] {
+                if (run == run_)
+                    fill(queries, like);
             });
-    query_.start(like, job, [](const ado::Rows&) {});
+        else
+            fill(queries, like);
+    });
+    query_.start(like, job, [this, arriving](const ado::Rows& rows) {
+        int query = 0;
+        {
+            std::lock_guard<std::mutex> guard(arriving->lock);
+            query = arriving->queries.front();
+            arriving->queries.pop_front();
+        }
+        results_.push_back({query, rows});
+    });
 }
 
 namespace {
@@ -80,9 +100,8 @@ int setsOf(const std::vector<ReportLoad::Result>& results, int query) {
 }
 } // namespace
 
-void ReportLoad::fill(const QList<ReportQuery>& queries, const std::vector<Result>& results,
-                      const ado::Connection& like) {
-    results_ = results;
+void ReportLoad::fill(const QList<ReportQuery>& queries, const ado::Connection& like) {
+    const std::vector<Result>& results = results_;
     try {
         for (int q = 0; q < queries.size(); ++q) {
             long rows = 0;
@@ -99,28 +118,28 @@ void ReportLoad::fill(const QList<ReportQuery>& queries, const std::vector<Resul
                                                       "not set"));
         for (const ReportQuery& q : queries)
             q.list->endLoad();
-        end(true);
+        end(Outcome<>::Done());
     } catch (const std::exception& error) {
         for (const ReportQuery& q : queries)
             q.list->endLoad();
-        ShowDBError(error, like);
-        end(false);
+        end(Outcome<>::Failed(DbFailure::Of(error, like)));
     }
 }
 
-void ReportLoad::end(bool complete) {
+void ReportLoad::end(const Outcome<>& outcome) {
     running_ = false;
-    complete_ = complete;
+    // Counts as running until the window has taken the outcome.
+    const std::shared_ptr<void> awaited = std::exchange(awaited_, {});
     if (hourglass_ && MousePointer() == vbHourglass)
         SetMousePointer(vbDefault);
-    emit finished(complete);
+    emit finished(outcome);
 }
 
 void ReportLoad::cancel() {
     if (running_ && !query_.isRunning()) {
         // Its rows only wait for the trader list.
         ++run_;
-        end(false);
+        end(Outcome<>::Cancelled());
         return;
     }
     query_.cancel();
@@ -132,15 +151,6 @@ QList<ado::Rows> ReportLoad::results(int query) const {
         if (result.query == query)
             sets.append(result.rows);
     return sets;
-}
-
-bool ReportLoad::wait() {
-    if (running_) {
-        QEventLoop loop;
-        connect(this, &ReportLoad::finished, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return complete_;
 }
 
 } // namespace qb

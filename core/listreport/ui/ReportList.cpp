@@ -1,4 +1,5 @@
 #include "qb/ReportList.h"
+#include "qb/ServiceBoxes.h"
 
 #include "qb/Currency.h"
 #include "qb/DbCalls.h"
@@ -6,6 +7,7 @@
 #include "qb/ReportPrinting.h"
 #include "qb/ReportText.h"
 #include "qb/SharedLists.h"
+#include "qb/ShowOutcome.h"
 #include "qb/TextFit.h"
 #include "qb/VbRuntime.h"
 #include "qb/WorkstationLocale.h"
@@ -230,7 +232,8 @@ void CopyList(const QAbstractItemView* list) {
 
 void PrintList(Session& session, const QString& title, const QAbstractItemView* list,
                int leftMargin, int topMargin) {
-    CallShowingError([&] { PrintListView(session, title, list, leftMargin, topMargin); });
+    CallShowingError(
+        [&] { SayWherePrinted(PrintListView(session, title, list, leftMargin, topMargin)); });
 }
 
 } // namespace qb

@@ -1,5 +1,6 @@
 #include "qb/frmLogin.h"
 #include "qb/KeyTyping.h"
+#include "qb/ServiceBoxes.h"
 
 #include "qb/Async.h"
 #include "qb/Audit.h"
@@ -143,7 +144,7 @@ void frmLogin::TakeLoginCheck(const login::LoginCheck& check) {
         // The trader list is the longest read of the main window's load: it
         // starts first, before the window is made and the name is saved.
         Admit(true, check.actingToken, [this] {
-            StartLoadingTraderList(session_, Administrators::Skip);
+            StartLoadingTraderList(session_, &ShowListReports, Administrators::Skip);
             login::ShowMainWindow(session_);
         });
         Unload();

@@ -10,6 +10,7 @@
 #include "qb/ProgramEnd.h"
 #include "qb/Sequence.h"
 #include "qb/ServerMessaging.h"
+#include "qb/ServiceBoxes.h"
 #include "qb/Session.h"
 #include "qb/SharedLists.h"
 #include "qb/TabOrder.h"
@@ -333,7 +334,8 @@ bool frmMain::Form_Load() {
     // the rest from the start: the windows that need it wait for it.
     CallShowingError([&] {
         if (!TraderListLoading(session_)) // the login may have started it already
-            StartLoadingTraderList(session_, Administrators::Skip); // read with the load
+            StartLoadingTraderList(session_, &ShowListReports,
+                                   Administrators::Skip); // read with the load
     });
     // One action, named so that Exit asks to wait for it or stop it on a
     // silent host: the read, then the window's share of it a turn at a time.
@@ -381,10 +383,10 @@ Outcome<> frmMain::TakeLoad(const Outcome<MainWindowLoad>& read) {
     const MainWindowLoad& load = read.value();
     try {
         // Each list reports its own failure; loading goes on.
-        PutInPlace(session_, load.offices);
-        PutInPlace(session_, load.administrators);
-        PutInPlace(session_, load.firms);
-        PutInPlace(session_, load.mpids);
+        ShowListReports(PutInPlace(session_, load.offices));
+        ShowListReports(PutInPlace(session_, load.administrators));
+        ShowListReports(PutInPlace(session_, load.firms));
+        ShowListReports(PutInPlace(session_, load.mpids));
 
         // The reads done ahead are for the editor's load only.
         session_.readAhead = load.readAhead;
@@ -434,8 +436,9 @@ Outcome<> frmMain::TakeRightsAndLinks(const Outcome<MainWindowLoad>& load) {
         // A link refused while the links open is recorded with the login,
         // in one round trip; one refused later has an operation of its own.
         const auto held = std::make_shared<HeldLinkAudits>();
-        messaging.ConnectConfigServers(session_.sConfigServers,
-                                       ConsoleLinkWiring(session_, held, &ShowAuditFailures));
+        messaging.ConnectConfigServers(
+            session_.sConfigServers,
+            ConsoleLinkWiring(session_, &SayConfigServerUnreached, held, &ShowAuditFailures));
         held->open = false;
         work_->start(
             {},

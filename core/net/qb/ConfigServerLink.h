@@ -45,7 +45,8 @@ QString NotSentToConfigText(const QStringList& hosts);
 // The links to the configuration servers (oBroadcast with tmrConnect): one
 // TCP client per host on port 17778, write only, kept up by a reconnect pass
 // every 5 seconds. Runs on the one interface thread; only the box of a link
-// that is down lets events run inside a call (SendToConfig). ServerMessaging
+// that is down (the wiring's `unreached`) lets events run inside a call
+// (SendToConfig). ServerMessaging
 // owns the console's; the main window's load starts them last, its unload
 // closes them.
 class ConfigServerLink : public QObject {
@@ -57,6 +58,9 @@ public:
         // The workstation's address for that record (sLocalIP); unset: the
         // address the system picks to reach the host.
         std::function<QString()> localIP;
+        // Told of each host a text could not go to, its link being down: the
+        // console's box (a box lets events run inside SendToConfig).
+        std::function<void(const QString& host)> unreached;
         // Hosts never audited (ConfigHostList of the setting).
         QStringList auditExemptHosts =
             ConfigHostList(QString::fromLatin1(kDefaultConfigAuditExemptHosts));
@@ -74,8 +78,8 @@ public:
     // Stops the timer, closes and removes every link.
     void CloseConfigServers();
     // Writes the text to every connected link now, in host order; each link
-    // that is not connected costs one box "Unable to send message to config
-    // server at <host>". A write that fails raises a RuntimeError to the
+    // that is not connected is told to the wiring's `unreached` in its turn.
+    // A write that fails raises a RuntimeError to the
     // caller. What reached whom is known once the events pending after the
     // writes have run: `ready` gets it then, unless `context` (by default
     // the links) is gone.

@@ -65,12 +65,14 @@ struct HeldLinkAudits {
 };
 
 // The console's wiring of the links: refusals audited in the session's audit
-// trail from its workstation address, the exempt hosts from the user's settings.
+// trail from its workstation address, the exempt hosts from the user's settings,
+// a text that could not go to a host told to `unreached` (the console's box).
 // Each record is written by an operation of its own off the GUI thread, its
 // outcome handed to `written` (the console's main window shows it), unless
 // `held` is open.
 using AuditWritten = std::function<void(const Outcome<Nothing>& written)>;
 ConfigServerLink::Wiring ConsoleLinkWiring(Session& session,
+                                           std::function<void(const QString& host)> unreached,
                                            std::shared_ptr<HeldLinkAudits> held = {},
                                            AuditWritten written = {});
 

@@ -1,6 +1,6 @@
 #pragma once
-// Database work the console's way: the one error box with the provider's
-// errors, and transactions.
+// Database work the console's way: the provider errors of a failure, and
+// transactions. (The error box is core/ui's ShowOutcome.h.)
 #include "ado/Ado.h"
 #include "qb/CurrentError.h"
 
@@ -17,17 +17,6 @@ namespace qb {
 // connection holds) when the failure (number and description) is in it, else none.
 QList<ado::Error> ProviderErrorsOf(const RuntimeError& error, const QList<ado::Error>& errors);
 QList<ado::Error> ProviderErrorsOf(const RuntimeError& error, const ado::Connection& failing);
-
-// The one error box, for a failure with the provider errors that belong to it:
-// those of `failing`, or without it those of the connection that failed last
-// on this thread. The failure becomes the current error.
-void ShowDBError(const std::exception& error);
-void ShowDBError(const std::exception& error, const ado::Connection& failing);
-
-// Runs a typed call: true when it ran, false after a failure, shown in the
-// error box (with the provider errors of `failing` when named).
-bool CallShowingError(const std::function<void()>& call);
-bool CallShowingError(const std::function<void()>& call, const ado::Connection& failing);
 
 // Writes on one connection as one transaction: rolled back unless committed,
 // also when the connection is gone (then the server has dropped it already).
@@ -52,8 +41,5 @@ ado::Deferred<QString> TransactionId(ado::Batch& batch);
 // database; one the server still ends is waited for a moment. None while it
 // is still open there: it may commit yet.
 std::optional<bool> TransactionCommitted(ado::Connection& cn, const QString& id);
-
-// The box of a web permissions database that could not be opened.
-void ShowWebDBOpenError(int32_t number, const QString& description);
 
 } // namespace qb

@@ -208,30 +208,3 @@ template <class Body> auto Attempt(Body&& body) -> std::invoke_result_t<Body> {
 }
 
 } // namespace qb
-
-namespace qb {
-// The one error box for an operation's failure.
-void ShowDBError(const DbFailure& failure);
-// Each failure in the error box, in the order they happened.
-template <class Part> void ShowFailures(const PartFailures<Part>& failures) {
-    for (const typename PartFailures<Part>::Entry& entry : failures)
-        ShowDBError(entry.failure);
-}
-template <class Field> void ShowRefusal(const FieldRefusal<Field>& refusal) {
-    MsgBox(refusal.text, refusal.style, refusal.title);
-}
-
-// Shows what keeps a window from using an outcome, the one way: a failure in
-// the error box (or `showFailure`'s, for a window whose box differs), a
-// refusal in its own box, a cancellation not at all. True when the outcome is
-// not done: the caller goes no further. The failed parts of a done outcome
-// are the caller's to show where the window shows those parts.
-template <class T, class ShowFailure = void (*)(const DbFailure&)>
-bool ShowIfNotDone(const Outcome<T>& outcome, ShowFailure showFailure = &ShowDBError) {
-    if (outcome.isFailed())
-        showFailure(outcome.failure());
-    else if (outcome.isRefused())
-        ShowRefusal(outcome.refusal());
-    return !outcome.isDone();
-}
-} // namespace qb

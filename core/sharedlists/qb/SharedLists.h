@@ -17,16 +17,22 @@
 
 namespace qb {
 
-// A list loader's report of a failure: its own box (the error's description
-// and `where`), then the common error box; without `where` the error box alone.
+// A list loader's report of a failure, for the window to show
+// (ShowListReports, core/ui): its own box (the error's description and
+// `where`), then the common error box; without `where` the error box alone;
+// the administrators' list its "Wrong" box alone.
 struct ListReport {
     DbFailure failure;
     std::optional<QString> where;
+    bool administrators = false;
 };
+using ListReports = std::vector<ListReport>;
+// Shows the reports of a list put in place (ShowListReports).
+using ListReportsShown = std::function<void(const ListReports& reports)>;
 
-// A list as a read on any thread found it; PutInPlace sets it in the session
-// and shows its reports, on the GUI thread. A list is replaced only when rows
-// came; what was read before a failure is kept.
+// A list as a read on any thread found it; PutInPlace sets it in the session,
+// on the GUI thread, and returns its reports. A list is replaced only when
+// rows came; what was read before a failure is kept.
 struct OfficeListRead {
     std::optional<QList<OfficeRecord>> offices;
     std::vector<ListReport> reports;
@@ -48,20 +54,20 @@ ado::Deferred<OfficeListRead> ReadOfficeList(ado::Batch& batch, const ado::Conne
                                              const QString& admin);
 ado::Deferred<FirmListRead> ReadFirmList(ado::Batch& batch, const ado::Connection& backup);
 ado::Deferred<MPIDListRead> ReadMPIDList(ado::Batch& batch, const ado::Connection& backup);
-void PutInPlace(Session& session, const OfficeListRead& read);
-void PutInPlace(Session& session, const FirmListRead& read);
-void PutInPlace(Session& session, const MPIDListRead& read);
+[[nodiscard]] ListReports PutInPlace(Session& session, const OfficeListRead& read);
+[[nodiscard]] ListReports PutInPlace(Session& session, const FirmListRead& read);
+[[nodiscard]] ListReports PutInPlace(Session& session, const MPIDListRead& read);
 // The administrators queued on a batch.
 struct AdminListRead {
     std::optional<QStringList> administrators;
     Failures failures; // the read's, when it failed
 };
 ado::Deferred<AdminListRead> ReadAdminList(ado::Batch& batch, const ado::Connection& current);
-void PutInPlace(Session& session, const AdminListRead& read);
+[[nodiscard]] ListReports PutInPlace(Session& session, const AdminListRead& read);
 
 // The trader list (then the administrators) loaded off this thread, on
 // `connection`, which nothing else uses meanwhile: the lists are put in place
-// (and failures reported) once it has ended; until then the lists in place
+// once it has ended, and their reports handed to `shown`; until then the lists in place
 // stay (empty after the login). What checks a trader asks
 // WhenTraderListLoaded first (a window through its WindowWork, showing
 // meanwhile that it waits). A new load stops one still running.
@@ -69,9 +75,11 @@ void PutInPlace(Session& session, const AdminListRead& read);
 // with its own reads (ReadAdminList).
 enum class Administrators { Read, Skip };
 void StartLoadingTraderList(Session& session, const ado::Connection& connection,
+                            ListReportsShown shown,
                             Administrators administrators = Administrators::Read);
 // The same on a new connection made like the session's current one.
-void StartLoadingTraderList(Session& session, Administrators administrators = Administrators::Read);
+void StartLoadingTraderList(Session& session, ListReportsShown shown,
+                            Administrators administrators = Administrators::Read);
 // A load of the session's trader list is on its way (each Session has its own).
 bool TraderListLoading(Session& session);
 // Runs `then` once no trader list is loading: at once when none is, else

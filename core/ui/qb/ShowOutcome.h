@@ -3,15 +3,55 @@
 // refusal in its own box, a cancellation not at all, and the parts of a done
 // outcome that failed, each where the window's order puts it among the
 // window's own steps. The boxes are those the window showed by hand before.
+// Also the error box itself, for a failure a window meets on its own thread.
+#include "qb/Dialogs.h"
 #include "qb/Outcome.h"
 
 #include <concepts>
+#include <exception>
 #include <functional>
 #include <initializer_list>
 #include <type_traits>
 #include <utility>
 
 namespace qb {
+
+// The one error box for an operation's failure, with the provider errors that
+// belong to it; the failure becomes the current error.
+void ShowDBError(const DbFailure& failure);
+// The same for a failure caught on this thread, with the provider errors of
+// the connection that failed last on this thread.
+void ShowDBError(const std::exception& error);
+
+// Runs a call on this thread: true when it ran, false after a failure, shown
+// in the error box.
+bool CallShowingError(const std::function<void()>& call);
+
+// The box of a web permissions database that could not be opened.
+void ShowWebDBOpenError(int32_t number, const QString& description);
+
+// Each failure in the error box, in the order they happened.
+template <class Part> void ShowFailures(const PartFailures<Part>& failures) {
+    for (const typename PartFailures<Part>::Entry& entry : failures)
+        ShowDBError(entry.failure);
+}
+template <class Field> void ShowRefusal(const FieldRefusal<Field>& refusal) {
+    MsgBox(refusal.text, refusal.style, refusal.title);
+}
+
+// Shows what keeps a window from using an outcome, the one way: a failure in
+// the error box (or `showFailure`'s, for a window whose box differs), a
+// refusal in its own box, a cancellation not at all. True when the outcome is
+// not done: the caller goes no further. The failed parts of a done outcome
+// are the caller's to show where the window shows those parts.
+template <class T, class ShowFailure = void (*)(const DbFailure&)>
+bool ShowIfNotDone(const Outcome<T>& outcome, ShowFailure showFailure = &ShowDBError) {
+    if (outcome.isFailed())
+        showFailure(outcome.failure());
+    else if (outcome.isRefused())
+        ShowRefusal(outcome.refusal());
+    return !outcome.isDone();
+}
 
 // Every failed part, in the order they happened.
 struct EveryFailedPart {};

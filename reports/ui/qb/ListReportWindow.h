@@ -43,9 +43,6 @@ class ListReportWindow : public QWidget {
     Q_OBJECT
 public:
     ReportLoad& load() { return load_; }
-    // Keeps the events running until the running load has ended (none: at
-    // once); true when the last load added every row.
-    bool WaitForLoad() { return load_.wait(); }
 
 signals:
     void loaded(bool complete);
@@ -88,7 +85,7 @@ protected:
     void OpenRowTrader(ReportList* list, int row, int traderColumn);
 
 private:
-    void endLoad(bool complete);
+    void endLoad(const Outcome<>& outcome);
 
     QBoxLayout* body_;
     QBoxLayout* buttons_;

@@ -38,8 +38,6 @@ public:
 
     // The trader whose adjustments are listed, read from the editor at load.
     const QString& trader() const { return msTrader; }
-    // Keeps the events running until the running fill has ended.
-    void WaitForLoad() { load_.wait(); }
 
     Q_INVOKABLE void retrieveOpenRebates();
     Q_INVOKABLE void retrievePriorRebates();

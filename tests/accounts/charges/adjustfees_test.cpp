@@ -310,7 +310,6 @@ TEST_F(AdjustFeesTest, ViewOpenRebatesListsTheLoadedTrader) {
             EXPECT_FALSE(window.cmdCopy->isEnabled());
             QTest::mouseClick(window.cmdGO, Qt::LeftButton);
             qbtest::WaitForOperations();
-            window.WaitForLoad();
             for (int r = 0; r < window.lvRebates->rowCount(); ++r)
                 shown << QStringList{window.lvRebates->text(r, 0), window.lvRebates->text(r, 1),
                                      window.lvRebates->text(r, 2)}

@@ -7,6 +7,7 @@
 #include "qb/NetListeners.h"
 #include "qb/RowsModel.h"
 #include "qb/ServerMessaging.h"
+#include "qb/ServiceBoxes.h"
 #include "qb/cRegistry.h"
 #include "qb/frmAccountMgmt.h"
 #include "qb/frmKillSwitch.h"
@@ -353,8 +354,9 @@ protected:
         ServerMessaging& messaging = *qbtest::TestSession().messaging;
         qbtest::TestSession().sLocalIP =
             messaging.PrepareBroadcastChannels(BroadcastAddressSetting());
-        messaging.ConnectConfigServers(qbtest::TestSession().sConfigServers,
-                                       ConsoleLinkWiring(qbtest::TestSession()));
+        messaging.ConnectConfigServers(
+            qbtest::TestSession().sConfigServers,
+            ConsoleLinkWiring(qbtest::TestSession(), &SayConfigServerUnreached));
         ASSERT_TRUE(upServer->waitForConnections(1));
         const QString down = downServer->address();
         ASSERT_TRUE(test::WaitUntil([&] {
@@ -475,7 +477,8 @@ TEST_F(KillSwitchTest, EachTraderIsToldInRowOrderThenAudited) {
 TEST_F(KillSwitchTest, AServerThatResetsIsNamedInEachRecordAndTheClosingBox) {
     const QString up = upServer->address();
     (*qbtest::TestSession().messaging)
-        .ConnectConfigServers(up, ConsoleLinkWiring(qbtest::TestSession()));
+        .ConnectConfigServers(up,
+                              ConsoleLinkWiring(qbtest::TestSession(), &SayConfigServerUnreached));
     ASSERT_TRUE(test::WaitUntil([] {
         return (*qbtest::TestSession().messaging).configLinks().state(0) ==
                QAbstractSocket::ConnectedState;
@@ -529,7 +532,8 @@ TEST_F(KillSwitchTest, AServerThatResetsEveryConnectionIsNamedForEveryTrader) {
     resetting.pauseAccepting();
     const QString reset = resetting.address(), up = upServer->address();
     (*qbtest::TestSession().messaging)
-        .ConnectConfigServers(up + "|" + reset, ConsoleLinkWiring(qbtest::TestSession()));
+        .ConnectConfigServers(up + "|" + reset,
+                              ConsoleLinkWiring(qbtest::TestSession(), &SayConfigServerUnreached));
     ASSERT_TRUE(test::WaitUntil([] {
         return (*qbtest::TestSession().messaging).configLinks().state(0) ==
                    QAbstractSocket::ConnectedState &&

@@ -8,6 +8,7 @@
 #include "qb/NetListeners.h"
 #include "qb/ProgramEnd.h"
 #include "qb/ServerMessaging.h"
+#include "qb/ServiceBoxes.h"
 #include "qb/SharedLists.h"
 #include "qb/Windows.h"
 #include "qb/cRegistry.h"
@@ -1035,7 +1036,8 @@ TEST_F(MainWindowTest, ALinkRefusedOnItsOwnIsRecordedOffTheGuiThread) {
     TestSession().sLocalIP = "10.1.2.3";
     TableHold hold(db());
     ServerMessaging messaging;
-    messaging.ConnectConfigServers(refusing, ConsoleLinkWiring(TestSession()));
+    messaging.ConnectConfigServers(refusing,
+                                   ConsoleLinkWiring(TestSession(), &SayConfigServerUnreached));
     ASSERT_TRUE(test::WaitUntil([&] { return messaging.configLinks().refusalReported(refusing); }));
     EXPECT_TRUE(hold.holding()) << "the GUI thread waited for an audit write";
     hold.release();

@@ -3,6 +3,7 @@
 #include "qb/NetListeners.h"
 #include "qb/ScriptedDialogs.h"
 #include "qb/ServerMessaging.h"
+#include "qb/ServiceBoxes.h"
 #include "qb/Session.h"
 
 #include <QPointer>
@@ -46,6 +47,7 @@ struct OpenService {
         ConfigServerLink::Wiring wiring;
         wiring.writeAudit = [this](int32_t, const QString& details) { refusals << details; };
         wiring.auditExemptHosts = {};
+        wiring.unreached = &SayConfigServerUnreached;
         messaging.ConnectConfigServers(hosts, std::move(wiring));
     }
     bool linked(int index) {

@@ -5,6 +5,7 @@
 #include "qb/NetListeners.h"
 #include "qb/Registry.h"
 #include "qb/ScriptedDialogs.h"
+#include "qb/ServiceBoxes.h"
 
 #include <QCoreApplication>
 #include <QTcpSocket>
@@ -179,6 +180,7 @@ struct RecordingLinks {
         if (wireLocalIP)
             wiring.localIP = [] { return QStringLiteral("10.9.8.7"); };
         wiring.auditExemptHosts = std::move(exempt);
+        wiring.unreached = &SayConfigServerUnreached;
         links.setWiring(std::move(wiring));
     }
     bool settled(int index, QAbstractSocket::SocketState state) {

@@ -1,5 +1,6 @@
 #include "CoreDbFixture.h"
 #include "qb/BackgroundQuery.h"
+#include "qb/ServiceBoxes.h"
 #include "qbtest/SharedLists.h"
 #include "qbtest/TestSession.h"
 
@@ -137,7 +138,7 @@ TEST_F(ListsTest, TraderListLoadedAsideIsInPlaceOnceItEndsAndWhatWaitsForItRunsT
         TestSession().cnCurrent = cn();
         TestSession().sAdminUser = "ADMIN";
         TraderListHold hold(db());
-        StartLoadingTraderList(TestSession(), TestSession().cnCurrent.twin());
+        StartLoadingTraderList(TestSession(), TestSession().cnCurrent.twin(), &ShowListReports);
         EXPECT_TRUE(TraderListLoading(TestSession()));
         EXPECT_FALSE(check()); // the list in place meanwhile, without waiting
         std::optional<bool> then;
@@ -164,7 +165,7 @@ TEST_F(ListsTest, TraderListLoadedAsideReportsItsFailureOnceItEnds) {
     QList<ado::Error> errors;
     dialogs.onBox = [&](const test::RecordedBox&) { errors = aside.errors(); };
     dialogs.answer().answer();
-    StartLoadingTraderList(TestSession(), aside);
+    StartLoadingTraderList(TestSession(), aside, &ShowListReports);
     EXPECT_TRUE(dialogs.boxes().empty());
     WaitForTraderList();
     ASSERT_EQ(dialogs.boxes().size(), 2u);
@@ -181,7 +182,7 @@ TEST_F(ListsTest, AStoppedTraderListLeavesTheListsAsTheyWere) {
     db().exec("delete from tblUser where TraderID = 'DEF'");
     {
         TraderListHold hold(db());
-        StartLoadingTraderList(TestSession(), TestSession().cnCurrent.twin());
+        StartLoadingTraderList(TestSession(), TestSession().cnCurrent.twin(), &ShowListReports);
         StopLoadingTraderList(TestSession()); // the query waits at the server meanwhile
         EXPECT_FALSE(TraderListLoading(TestSession()));
     }
@@ -193,7 +194,7 @@ TEST_F(ListsTest, AStoppedTraderListLeavesTheListsAsTheyWere) {
 
 TEST_F(ListsTest, EachSessionWaitsOnlyForItsOwnTraderListWhichEndsWithIt) {
     TraderListHold hold(db());
-    StartLoadingTraderList(TestSession(), TestSession().cnCurrent.twin());
+    StartLoadingTraderList(TestSession(), TestSession().cnCurrent.twin(), &ShowListReports);
     {
         Session other;
         other.sAdminUser = "ADMIN";
@@ -202,7 +203,7 @@ TEST_F(ListsTest, EachSessionWaitsOnlyForItsOwnTraderListWhichEndsWithIt) {
         QObject guard;
         WhenTraderListLoaded(other, &guard, [&] { ran = true; });
         EXPECT_TRUE(ran);
-        StartLoadingTraderList(other, cn().twin()); // held at the server too
+        StartLoadingTraderList(other, cn().twin(), &ShowListReports); // held at the server too
         EXPECT_TRUE(TraderListLoading(other));
         EXPECT_TRUE(TraderListLoading(TestSession()));
     } // its load stops with it
@@ -220,7 +221,7 @@ TEST_F(ListsTest, TraderListLoadedAsideInManyBatchesKeepsEveryTraderInOrder) {
                              "else 'CHI01' end, case when n % 3 = 0 then 'F' || n % 7 end "
                              "from generate_series(1, %1) n")
                   .arg(added));
-    StartLoadingTraderList(TestSession(), TestSession().cnCurrent.twin());
+    StartLoadingTraderList(TestSession(), TestSession().cnCurrent.twin(), &ShowListReports);
     WaitForTraderList();
     const TraderList& traders = TestSession().traders;
     ASSERT_EQ(traders.size(), added + 3);

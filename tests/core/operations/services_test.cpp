@@ -3,6 +3,7 @@
 #include "qb/Clock.h"
 #include "qb/Registry.h"
 #include "qb/Settings.h"
+#include "qb/ShowOutcome.h"
 #include "qb/cRegistry.h"
 #include "qbtest/TestSession.h"
 
@@ -23,8 +24,13 @@ namespace {
 
 bool RunShowingError(ado::Connection& cn, const QString& statement,
                      const QVariantList& values = {}) {
-    return CallShowingError(
-        [&] { cn.execute(statement, values, nullptr, ado::adExecuteNoRecords); }, cn);
+    try {
+        cn.execute(statement, values, nullptr, ado::adExecuteNoRecords);
+        return true;
+    } catch (const std::exception& error) {
+        ShowDBError(DbFailure::Of(error, cn));
+        return false;
+    }
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "qb/ProgramEnd.h"
 #include "qb/ScriptedDialogs.h"
 #include "qb/SharedLists.h"
+#include "qb/ShowOutcome.h"
 #include "qb/UAPerms.h"
 #include "qbtest/TestDatabase.h"
 #include "qbtest/TestSession.h"

@@ -328,27 +328,24 @@ protected:
         setFixedNow(std::nullopt);
         qunsetenv("QUELLBORNE_REGISTRY");
     }
-    static QString savedText(const QString& file) {
-        return "No printer is installed. The pages were saved as a PDF file:\r\n" + file;
-    }
     Session session;
     QTemporaryDir settings;
     QTemporaryDir dir;
     test::ScriptedDialogs dialogs;
 };
 
-TEST_F(PrintingWithoutPrinter, AListGoesToThePdfNamedInTheSaveDialogWhichSaysWhereItWent) {
+TEST_F(PrintingWithoutPrinter, AListGoesToThePdfNamedInTheSaveDialogWhichItReturns) {
     TradeList list(2);
     const QString file = dir.filePath("calls.pdf");
-    dialogs.answerSave(file).expect(savedText(file), vbOK);
-    PrintListView(session, "Margin Calls 03/10/2026", &list.view, 400, 400);
+    dialogs.answerSave(file);
+    EXPECT_EQ(PrintListView(session, "Margin Calls 03/10/2026", &list.view, 400, 400), file);
 
     ASSERT_EQ(dialogs.fileDialogs().size(), 1u);
     const FileDialogRequest& asked = dialogs.fileDialogs()[0];
     EXPECT_EQ(asked.fileName, "Margin Calls 03-10-2026.pdf");
     EXPECT_EQ(asked.initialDir, QDir::homePath());
     EXPECT_EQ(asked.filter, "PDF file (*.pdf)|*.pdf");
-    EXPECT_EQ(dialogs.boxes().at(0).icon(), vbInformation);
+    EXPECT_TRUE(dialogs.boxes().empty()); // the window says where it went
     const QList<Page> pages = readPdf(file);
     ASSERT_EQ(pages.size(), 1);
     EXPECT_EQ(pages[0].lines.first(), "Margin Calls 03/10/2026");
@@ -360,14 +357,14 @@ TEST_F(PrintingWithoutPrinter, TheNextJobOffersTheLastFolderAndANameWithoutSuffi
     QTextEdit box;
     box.setPlainText("Overnight positions\nALICE  MSFT  100");
     const QString first = dir.filePath("first.pdf");
-    dialogs.answerSave(first).expect(savedText(first), vbOK);
-    PrintRTF(session, &box, 360, 360, 360, 360, "Overnight");
+    dialogs.answerSave(first);
+    EXPECT_EQ(PrintRTF(session, &box, 360, 360, 360, 360, "Overnight"), first);
     EXPECT_EQ(dialogs.fileDialogs().at(0).fileName, "Overnight.pdf");
 
     QDir(dir.path()).mkdir("later");
     const QString second = dir.filePath("later/second");
-    dialogs.answerSave(second).expect(savedText(second + ".pdf"), vbOK);
-    PrintRTF(session, &box, 360, 360, 360, 360);
+    dialogs.answerSave(second);
+    EXPECT_EQ(PrintRTF(session, &box, 360, 360, 360, 360), second + ".pdf");
     EXPECT_EQ(dialogs.fileDialogs().at(1).initialDir, dir.path());
     EXPECT_EQ(dialogs.fileDialogs().at(1).fileName, "Report.pdf");
     const QList<Page> pages = readPdf(second + ".pdf");
@@ -390,7 +387,7 @@ TEST_F(PrintingWithoutPrinter, AFileSetForOneSessionLeavesTheJobsOfAnotherToTheP
 TEST_F(PrintingWithoutPrinter, ACancelledSaveDialogPrintsNothingAndSaysNothing) {
     TradeList list(1);
     dialogs.answerSave(std::nullopt);
-    PrintListView(session, "Positions", &list.view, 400, 400);
+    EXPECT_EQ(PrintListView(session, "Positions", &list.view, 400, 400), "");
     EXPECT_TRUE(dialogs.boxes().empty());
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
 }

@@ -6,6 +6,7 @@
 #include "qb/ProgramEnd.h"
 #include "qb/Registry.h"
 #include "qb/ServerMessaging.h"
+#include "qb/ServiceBoxes.h"
 #include "qb/SharedLists.h"
 #include "qb/cRegistry.h"
 
@@ -53,7 +54,8 @@ void MessagingPeers::tearDown() {
 void MessagingPeers::open() {
     ServerMessaging& messaging = *qbtest::TestSession().messaging;
     TestSession().sLocalIP = messaging.PrepareBroadcastChannels(BroadcastAddressSetting());
-    messaging.ConnectConfigServers(TestSession().sConfigServers, ConsoleLinkWiring(TestSession()));
+    messaging.ConnectConfigServers(TestSession().sConfigServers,
+                                   ConsoleLinkWiring(TestSession(), &SayConfigServerUnreached));
 }
 
 ::testing::AssertionResult MessagingPeers::start() {

@@ -1,4 +1,5 @@
 #include "qbtest/SharedLists.h"
+#include "qb/ServiceBoxes.h"
 
 #include "qb/SharedLists.h"
 
@@ -20,24 +21,24 @@ bool LoadLists(Session& session, std::initializer_list<List> lists) {
     const ado::Connection current = session.cnCurrent;
     const ado::Connection backup = session.cnBackup;
     if (wanted(List::Offices))
-        PutInPlace(session, ado::RunAlone(current, [&](ado::Batch& batch) {
-                       return ReadOfficeList(batch, current, session.sAdminUser);
-                   }));
+        ShowListReports(PutInPlace(session, ado::RunAlone(current, [&](ado::Batch& batch) {
+                                       return ReadOfficeList(batch, current, session.sAdminUser);
+                                   })));
     if (wanted(List::Administrators))
-        PutInPlace(session, ado::RunAlone(current, [&](ado::Batch& batch) {
-                       return ReadAdminList(batch, current);
-                   }));
+        ShowListReports(PutInPlace(session, ado::RunAlone(current, [&](ado::Batch& batch) {
+                                       return ReadAdminList(batch, current);
+                                   })));
     if (wanted(List::Firms))
-        PutInPlace(session, ado::RunAlone(backup, [&](ado::Batch& batch) {
-                       return ReadFirmList(batch, backup);
-                   }));
+        ShowListReports(PutInPlace(session, ado::RunAlone(backup, [&](ado::Batch& batch) {
+                                       return ReadFirmList(batch, backup);
+                                   })));
     if (wanted(List::MPIDs))
-        PutInPlace(session, ado::RunAlone(backup, [&](ado::Batch& batch) {
-                       return ReadMPIDList(batch, backup);
-                   }));
+        ShowListReports(PutInPlace(session, ado::RunAlone(backup, [&](ado::Batch& batch) {
+                                       return ReadMPIDList(batch, backup);
+                                   })));
     if (!wanted(List::Traders))
         return true;
-    StartLoadingTraderList(session);
+    StartLoadingTraderList(session, &ShowListReports);
     QDeadlineTimer deadline(60000);
     while (TraderListLoading(session)) {
         if (deadline.hasExpired()) {

@@ -12,12 +12,16 @@
 // A report window names no connection: it passes one made like the database
 // it reads (ListReportWindow::LoadLists does this for the reports).
 //
-// Every list of the queries is emptied at the start. A failed procedure shows
-// the error box with the provider errors of the connection it ran on; a
-// failure while rows are added (a NULL in a shown column) shows the error box
-// and keeps the rows added before it. Cancel keeps the lists empty.
+// Every list of the queries is emptied at the start. The load is an
+// operation of the runner: its result sets come in as they are read, and it
+// ends with an Outcome (finished()) that the window shows. A failed
+// procedure fails it with the provider errors of the connection it ran on; a
+// failure while rows are added (a NULL in a shown column) fails it and keeps
+// the rows added before it. Cancel keeps the lists empty. While it runs it
+// counts as running for async::Idle.
 #include "ado/Ado.h"
 #include "qb/BackgroundQuery.h"
+#include "qb/Outcome.h"
 #include "qb/ProcedureCall.h"
 
 #include <QObject>
@@ -67,9 +71,6 @@ public:
     void start(const ado::Connection& like, QList<ReportQuery> queries);
     void cancel();
     bool isRunning() const { return running_; }
-    // Keeps the events running until the load has ended; true when it added
-    // every row.
-    bool wait();
     // The result sets of one query of the last load that ran, in order (kept
     // until the next load: a window can show them again under a filter).
     QList<ado::Rows> results(int query) const;
@@ -81,12 +82,14 @@ public:
     };
 
 signals:
-    void finished(bool complete);
+    // Once per start that was not replaced by the next: done when every row
+    // was added, else failed or cancelled.
+    void finished(const qb::Outcome<>& outcome);
 
 private:
-    void fill(const QList<ReportQuery>& queries, const std::vector<Result>& results,
-              const ado::Connection& like);
-    void end(bool complete);
+    struct Arriving; // the query of each result set read and not taken yet
+    void fill(const QList<ReportQuery>& queries, const ado::Connection& like);
+    void end(const Outcome<>& outcome);
 
     Session& session_;
     std::vector<Result> results_;
@@ -94,7 +97,7 @@ private:
     int run_ = 0; // the load whose rows may still be added
     bool hourglass_ = false;
     bool running_ = false;
-    bool complete_ = false;
+    std::shared_ptr<void> awaited_; // kept while the load runs
 };
 
 } // namespace qb

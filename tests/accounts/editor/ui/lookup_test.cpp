@@ -4,6 +4,7 @@
 #include "qb/Forms.h"
 
 #include "qb/Marks.h"
+#include "qb/ServiceBoxes.h"
 #include "qb/SharedLists.h"
 #include "qb/WindowWork.h"
 #include "qb/diaUsers.h"
@@ -78,7 +79,8 @@ TEST_F(LookupTest, ALookupTypedWhileTheTraderListLoadsWaitsForTheList) {
     // As just after the login: the main window loads the list aside.
     qbtest::TestSession().traders = {};
     TraderListHold hold(db());
-    StartLoadingTraderList(qbtest::TestSession(), qbtest::TestSession().cnCurrent.twin());
+    StartLoadingTraderList(qbtest::TestSession(), qbtest::TestSession().cnCurrent.twin(),
+                           &ShowListReports);
     db().exec(R"(
         create table lookup_calls (v text);
         create or replace function UAD_LookupTrader_V3(

@@ -363,7 +363,7 @@ TEST_F(ShellTest, PositionsAndCopySettingsOpenForTheLoadedTrader) {
         EXPECT_FALSE(p->isModal());
         EXPECT_EQ(p->lstUsers->text(), "ALICE");
         EXPECT_EQ(p->msSelectedTrader, "ALICE");
-        EXPECT_TRUE(QTest::qWaitFor([p] { return p->lstPositions->rowCount() > 0; }, 30000));
+        qbtest::WaitForOperations();
         EXPECT_EQ(p->lstPositions->text(0, 1), "IBM");
         forms::Unload(p);
     }
