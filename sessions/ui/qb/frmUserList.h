@@ -77,7 +77,7 @@ private:
     // The list's opening reads its logins with the offices; a refresh streams them.
     void BeginLogins();
     void TakeLogins(const ado::Rows& batch); // throws what the list cannot read
-    void ShowOpeningLogins(const ado::Rows& logins, const DbFailure* failure);
+    void TakeOpeningLogins(const std::optional<ado::Rows>& logins);
     void FillFilterLists();
     void Filter_Click(int which);
     void ApplyFilters();
@@ -86,7 +86,8 @@ private:
     void lvUsers_ColumnClick(int column);
     bool FindRow(QLineEdit* box, bool otherColumns, const QString& refusal);
     void LoadHostUsers();
-    void ShowHostUsers(const HostViewRead& read, const Failures& failed, bool loggedOnOnly);
+    void ListTovrentaUsers(const QList<HostUser>& users, bool loggedOnOnly);
+    void ListQuellborneUsers(const QList<HostUser>& users, bool loggedOnOnly);
     void FindUser();
 
     WindowWork* work_;
