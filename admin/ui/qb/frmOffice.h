@@ -19,7 +19,6 @@ class Session;
 class RowsModel;
 class UAPerms;
 class WindowWork;
-struct OfficeWindowLoad;
 
 class frmOffice : public QWidget {
     Q_OBJECT
@@ -45,7 +44,6 @@ private:
     Session& session_;
     void Form_Load();
     void StartLoad(bool withRights);
-    void TakeLoad(const OfficeWindowLoad& load, const Failures& failed, bool withRights);
     void TakeAllowedOffices(const QStringList& codes);
     void lstOffices_Click();
     void ListOfficeTraders(const QString& accountCode);

@@ -20,7 +20,7 @@ struct EveryFailedPart {};
 // failure is shown when it failed; a part that ends the window's steps when
 // it failed (`StopAt`); a part whose failure is shown, else a step of the
 // window's own is taken (`FailedOr`); a part whose failure the window shows
-// in a box of its own (`ShownIn`); every failed part; or a step of the
+// in a box of its own (`ShownIn`, `StopAt` with a box); every failed part; or a step of the
 // window's own (one that returns false ends the window's steps).
 template <class T> class ShowStep {
 public:
@@ -99,6 +99,7 @@ template <class Given, class Step> struct PartOrStep {
 template <class Given> struct PartInBox {
     Given part;
     std::function<void(const DbFailure&)> box;
+    bool stops = false;
 };
 } // namespace outcome_detail
 
@@ -116,6 +117,10 @@ outcome_detail::PartOrStep<Given, Step> FailedOr(Given part, Step step) {
 template <class Given, class Box> outcome_detail::PartInBox<Given> ShownIn(Given part, Box box) {
     return {part, std::move(box)};
 }
+// The same, then the window goes no further.
+template <class Given, class Box> outcome_detail::PartInBox<Given> StopAt(Given part, Box box) {
+    return {part, std::move(box), true};
+}
 
 // The steps as the window writes them: parts, `StopAt`, `FailedOr`,
 // `ShownIn`, `EveryFailedPart` and its own.
@@ -131,7 +136,8 @@ public:
         : step_(ShowStep<T>(at.part).otherwise(std::move(at.step))) {}
     template <class Given>
     ShowOrder(outcome_detail::PartInBox<Given> at)
-        : step_(ShowStep<T>(at.part).shownIn(std::move(at.box))) {}
+        : step_(at.stops ? ShowStep<T>(at.part).shownIn(std::move(at.box)).stopping()
+                         : ShowStep<T>(at.part).shownIn(std::move(at.box))) {}
 
     const ShowStep<T>& step() const { return step_; }
 
