@@ -31,8 +31,6 @@ public:
 
     QListWidget* lstOffices;
     QTreeView* lstUsers; // "Trader Id", "Trader Name", "Rep Code"
-    // The traders of the office clicked last arrive here, off the window's thread.
-    BackgroundQuery& TradersLoad() { return usersLoad_; }
     QPushButton* cmdNewOffice;
     QPushButton* cmdCopy;
     QPushButton* cmdClose;
@@ -55,7 +53,7 @@ private:
     std::unique_ptr<UAPerms> perms_;
     QStringList aAllowedOffices;
     RowsModel* users_;
-    BackgroundQuery usersLoad_;
+    BackgroundQuery usersLoad_{this}; // a child: the window's loads are found among its children
 };
 
 } // namespace qb

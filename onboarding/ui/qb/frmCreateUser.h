@@ -75,8 +75,6 @@ public:
     Dictionary<int> dictCategorySource; // checked description -> lstTraders index, -1 none
     bool bSearchTyping = false;
 
-    // The load failed (already shown): the window is not shown.
-    bool loadFailed() const { return loadFailed_; }
     bool running() const { return running_; }
 
     int exec() override;

@@ -57,8 +57,6 @@ public:
 
     int16_t mode() const { return mode_; }
     const WhoIsOnModel& whoIsOn() const { return model_; }
-    // The refresh in progress (tests wait for its end).
-    BackgroundQuery& WhoIsOnLoad() { return query_; }
     // Reads the list again (Refresh).
     void RefreshWhoIsOn();
 
@@ -93,8 +91,8 @@ private:
     WindowWork* work_;
     int16_t mode_ = 1;
     WhoIsOnModel model_;
-    BackgroundQuery query_;
-    bool resultOpen_ = false; // the last refresh reached the end of its query
+    BackgroundQuery query_{this}; // a child: the window's loads are found among its children
+    bool resultOpen_ = false;     // the last refresh reached the end of its query
     bool resultStarted_ = false;
     bool filtersFilled_ = false;
     bool sortPutBack_ = false;         // the remembered sort taken at the first load
