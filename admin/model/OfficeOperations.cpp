@@ -10,7 +10,7 @@ namespace qb {
 
 Outcome<OfficeWindowLoad> LoadOfficeWindow(const Access& access) {
     OfficeWindowLoad load;
-    Failures failed;
+    PartFailures<OfficeWindowPart> failed;
     ado::Connection cn = access.open(Db::Current);
     try {
         load.rights = perms::ObjectRights(cn, access.adminUser, QStringLiteral("frmOffice"),

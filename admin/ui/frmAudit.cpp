@@ -156,10 +156,9 @@ void frmAudit::LoadFilters() {
         {cmbFilter, cmbApp, cmbMachine, cmbUser},
         [access = Access::Of(session_)] { return audit::LoadFilterLists(access); },
         [this](const Outcome<audit::FilterLists>& lists) {
-            if (ShowIfNotDone(lists))
-                return;
-            TakeFilters(lists.value());
-            ShowFailures(lists.failedParts()); // the lists after it are not shown
+            // The lists after a failed one are not shown.
+            Show(lists, {[this](const audit::FilterLists& read) { TakeFilters(read); },
+                         EveryFailedPart()});
         });
 }
 

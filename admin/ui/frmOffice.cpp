@@ -115,24 +115,20 @@ void frmOffice::StartLoad(bool withRights) {
     work_->start(
         {lstOffices}, [access = Access::Of(session_)] { return LoadOfficeWindow(access); },
         [this, withRights](const Outcome<OfficeWindowLoad>& load) {
-            if (ShowIfNotDone(load))
-                return;
-            TakeLoad(load.value(), load.failedParts(), withRights);
+            const auto takeOffices = [this](const OfficeWindowLoad& read) {
+                TakeAllowedOffices(read.officeCodes);
+            };
+            if (!withRights)
+                return void(Show(load, {OfficeWindowPart::Offices, takeOffices}));
+            Show(load,
+                 {FailedOr(OfficeWindowPart::Rights,
+                           [this](const OfficeWindowLoad& read) {
+                               CallShowingError([&] { perms_->TakeFormObjects(read.rights); });
+                           }),
+                  OfficeWindowPart::Offices, takeOffices, [this] {
+                      cmdNewOffice->setEnabled(perms_->isAllowed(QStringLiteral("cmdNewOffice")));
+                  }});
         });
-}
-
-void frmOffice::TakeLoad(const OfficeWindowLoad& load, const Failures& failed, bool withRights) {
-    if (withRights) {
-        if (const DbFailure* failure = failed.of(OfficeWindowPart::Rights))
-            ShowDBError(*failure);
-        else
-            CallShowingError([&] { perms_->TakeFormObjects(load.rights); });
-    }
-    if (const DbFailure* failure = failed.of(OfficeWindowPart::Offices))
-        ShowDBError(*failure);
-    TakeAllowedOffices(load.officeCodes);
-    if (withRights)
-        cmdNewOffice->setEnabled(perms_->isAllowed(QStringLiteral("cmdNewOffice")));
 }
 
 void frmOffice::TakeAllowedOffices(const QStringList& codes) {

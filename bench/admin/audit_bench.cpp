@@ -110,11 +110,14 @@ struct StallWatch {
 void clickUntilLastRowsPainted(qb::frmAudit& window) {
     QElapsedTimer clock;
     clock.start();
+    // The records stream through the window's own query.
+    const qb::BackgroundQuery& details =
+        *window.findChild<qb::BackgroundQuery*>(QString(), Qt::FindDirectChildrenOnly);
     bench::PaintStop lastRows(
-        window.rtfDetail->viewport(), [&] { return !window.DetailsLoad().isRunning(); }, clock);
+        window.rtfDetail->viewport(), [&] { return !details.isRunning(); }, clock);
     window.cmdDetail->click();
     processUntil([&] {
-        if (!window.DetailsLoad().isRunning())
+        if (!details.isRunning())
             lastRows.ask();
         return lastRows.painted();
     });

@@ -97,7 +97,10 @@ int main(int argc, char** argv) {
     window->show();
     while (!qb::async::Idle()) // the offices, read off the GUI thread before the list
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    window->WhoIsOnLoad().wait();
+    // The list streams through the window's own query.
+    qb::BackgroundQuery& whoIsOn =
+        *window->findChild<qb::BackgroundQuery*>(QString(), Qt::FindDirectChildrenOnly);
+    whoIsOn.wait();
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
     qint64 filter = std::numeric_limits<qint64>::max();
     bench::Samples raws, refreshes, ratios, firstRows, lastRows, windowCpu;
@@ -106,7 +109,7 @@ int main(int argc, char** argv) {
         QElapsedTimer timer;
         qint64 first = -1, last = -1;
         QMetaObject::Connection arriving =
-            QObject::connect(&window->WhoIsOnLoad(), &qb::BackgroundQuery::progress, [&] {
+            QObject::connect(&whoIsOn, &qb::BackgroundQuery::progress, [&] {
                 if (first < 0)
                     first = timer.nsecsElapsed();
                 last = timer.nsecsElapsed();
@@ -114,7 +117,7 @@ int main(int argc, char** argv) {
         const qint64 cpuBefore = bench::threadCpuNs();
         timer.start();
         QTest::mouseClick(window->cmdRefresh, Qt::LeftButton);
-        window->WhoIsOnLoad().wait();
+        whoIsOn.wait();
         QCoreApplication::processEvents(); // painted
         const double took = timer.nsecsElapsed() / 1e6;
         QObject::disconnect(arriving);

@@ -15,12 +15,14 @@
 #include "qb/Access.h"
 #include "qb/Async.h"
 #include "qb/Session.h"
+#include "qb/WebTreeModel.h"
 #include "qb/frmWebPermissionManager.h"
 
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTreeView>
 #include <algorithm>
 #include <functional>
 
@@ -116,7 +118,9 @@ int main(int argc, char** argv) {
             treeModel.clear();
         });
     }
-    const QString last = manager->tree().node(manager->tree().nodeCount() - 1).label;
+    // The tree the manager's view shows.
+    const auto& shownTree = *qobject_cast<qb::WebTreeModel*>(manager->trvHierarchy->model());
+    const QString last = shownTree.indexOfNode(shownTree.nodeCount() - 1).data().toString();
     for (int i = 0; i < rounds; ++i) {
         manager->txtSearchObject->setText(last);
         search.time([&] {
@@ -125,7 +129,7 @@ int main(int argc, char** argv) {
         });
     }
     std::printf("load average: %s\n", bench::loadAverage().c_str());
-    std::printf("nodes in the tree: %d\n", manager->tree().nodeCount());
+    std::printf("nodes in the tree: %d\n", shownTree.nodeCount());
     for (const auto& [name, best] :
          {std::pair{"users", users}, std::pair{"groups", groups},
           std::pair{"memberships", memberships},

@@ -42,7 +42,7 @@ public:
         : access_(access), c_(choices), log_(log), current_(access.open(Db::Current)),
           web_(access, Db::Web), historic_(access, Db::Historic) {}
 
-    CreationRunEnd run(const QList<NewTraderId>& ids, Failures& failed) {
+    CreationRunEnd run(const QList<NewTraderId>& ids, PartFailures<CreationPart>& failed) {
         CreationRunEnd end;
         for (qsizetype i = 0; i < ids.size(); ++i) {
             if (createOne(ids[i], end, failed)) {
@@ -66,7 +66,7 @@ private:
     }
     bool judged(const CallOutcome& outcome) { return endStep(outcome.done); }
 
-    bool createOne(const NewTraderId& n, CreationRunEnd& end, Failures& failed) {
+    bool createOne(const NewTraderId& n, CreationRunEnd& end, PartFailures<CreationPart>& failed) {
         bool created = false;
         try {
             Transaction transaction(current_);
@@ -100,7 +100,8 @@ private:
     }
 
     // The id's steps in order, logged; false at the first that fails.
-    bool steps(const NewTraderId& n, QString& audit, CreationRunEnd& end, Failures& failed) {
+    bool steps(const NewTraderId& n, QString& audit, CreationRunEnd& end,
+               PartFailures<CreationPart>& failed) {
         const auto item = [&audit](const QString& text) { audit += text + kCrLf; };
         KeptSteps& kept = end.kept;
         kept = {};
@@ -204,7 +205,7 @@ private:
 
 Outcome<CreationWindowLoad> LoadCreationWindow(const Access& access) {
     CreationWindowLoad load;
-    Failures failed;
+    PartFailures<CreationLoadPart> failed;
     try {
         access.open(Db::Web).close();
     } catch (const std::exception& error) {
@@ -314,7 +315,7 @@ Outcome<CreationRunEnd> RunCreation(const Access& access, const CreationForm& fo
     if (!checked.isDone())
         return Outcome<CreationRunEnd>::Refused(checked.refusal());
     CreationRun run(access, checked.value(), log);
-    Failures failed;
+    PartFailures<CreationPart> failed;
     CreationRunEnd end = run.run(form.ids, failed);
     return Outcome<CreationRunEnd>::Done(std::move(end), std::move(failed));
 }

@@ -118,34 +118,50 @@ void frmCreateUser::StartRun(CreationForm form) {
             return RunCreation(access, form, log);
         },
         [this](const Outcome<CreationRunEnd>& end) {
-            if (ShowIfNotDone(end)) {
+            if (!end.isDone()) {
+                Show(end);
                 if (end.isFailed())
                     EndRunFailed(txtActivityLog);
                 return SetRunning(false);
             }
-            TakeRun(end.value(), end.failedParts());
+            if (end.value().failed())
+                return TakeFailedRun(end);
+            TakeCompletedRun();
         });
 }
 
-void frmCreateUser::TakeRun(const CreationRunEnd& end, const Failures& failed) {
+void frmCreateUser::TakeFailedRun(const Outcome<CreationRunEnd>& run) {
     QPlainTextEdit* log = txtActivityLog;
-    if (end.failed()) {
-        const DbFailure* update = failed.of(CreationPart::AccountUpdate);
-        const bool updateBox = update || end.passwordRefused;
-        if (end.passwordRefused)
-            MsgBox(TraderPasswordRulesText(), vbOKOnly, windowTitle());
-        else if (update)
-            ShowDBError(*update); // the one step that shows the error box
-        if (updateBox)
-            EndStep(log, false);
-        if (const DbFailure* kept = failed.of(CreationPart::KeptAudit))
-            ShowDBError(*kept);
-        if (updateBox)
-            AppendToActivityLog(log, NotCreatedText(*end.failedId, end.kept) + kCrLf);
-        EndRunFailed(log,
-                     CreationRunFailedText(end.created, *end.failedId, end.kept, end.notTried));
-        return SetRunning(false);
-    }
+    const CreationRunEnd& end = run.value();
+    // The account update is the one step that shows a box (its error, or the
+    // password rules in its place) before its "FAILED"; the record of what
+    // the other databases keep comes after.
+    bool updateBox = end.passwordRefused;
+    Show(run, {[&] {
+                   if (end.passwordRefused)
+                       MsgBox(TraderPasswordRulesText(), vbOKOnly, windowTitle());
+               },
+               ShownIn(CreationPart::AccountUpdate,
+                       [&updateBox](const DbFailure& failure) {
+                           ShowDBError(failure);
+                           updateBox = true;
+                       }),
+               [&] {
+                   if (updateBox)
+                       EndStep(log, false);
+               },
+               CreationPart::KeptAudit,
+               [&] {
+                   if (updateBox)
+                       AppendToActivityLog(log, NotCreatedText(*end.failedId, end.kept) + kCrLf);
+                   EndRunFailed(log, CreationRunFailedText(end.created, *end.failedId, end.kept,
+                                                           end.notTried));
+               }});
+    SetRunning(false);
+}
+
+void frmCreateUser::TakeCompletedRun() {
+    QPlainTextEdit* log = txtActivityLog;
     StartStep(log, QStringLiteral("Refreshing valid trader list..."));
     StartLoadingTraderList(session_, &ShowListReports);
     work_->afterTraderList(session_, {}, [this, log] {

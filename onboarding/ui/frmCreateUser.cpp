@@ -264,20 +264,29 @@ void frmCreateUser::Form_Load() {
         [this](const Outcome<CreationWindowLoad>& load) {
             if (!load.isDone()) {
                 loadFailed_ = true;
-                ShowIfNotDone(load);
+                Show(load);
                 return done(QDialog::Rejected); // the window unloads
             }
-            TakeLoad(load.value(), load.failedParts());
+            webConnected_ = true;
+            const auto unload = [this](const DbFailure& failure) {
+                loadFailed_ = true;
+                ShowDBError(failure);
+                done(QDialog::Rejected); // the window unloads
+            };
+            Show(load,
+                 {ShownIn(CreationLoadPart::Web,
+                          [this](const DbFailure& failure) {
+                              webConnected_ = false;
+                              MsgBox(WebConnectionErrorText(failure), vbOKOnly + vbCritical);
+                          }),
+                  StopAt(CreationLoadPart::Categories, unload),
+                  [this](const CreationWindowLoad& read) { ListCategories(read.categories); }});
         });
 }
 
-void frmCreateUser::TakeLoad(const CreationWindowLoad& load, const Failures& failed) {
-    TakeWebCheck(failed.of(CreationLoadPart::Web));
-    const DbFailure* categoriesFailure = failed.of(CreationLoadPart::Categories);
+void frmCreateUser::ListCategories(const QList<QBCategory>& categories) {
     try {
-        if (categoriesFailure)
-            throw categoriesFailure->error();
-        for (const QBCategory& category : load.categories) {
+        for (const QBCategory& category : categories) {
             dictCategoryID.Add(category.description, category.id);
             auto* item = new QListWidgetItem(category.description, lstQBKeysCategories);
             item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
@@ -288,18 +297,9 @@ void frmCreateUser::TakeLoad(const CreationWindowLoad& load, const Failures& fai
     } catch (const std::exception& error) {
         checkingByWindow_ = false;
         loadFailed_ = true;
-        if (categoriesFailure)
-            ShowDBError(*categoriesFailure);
-        else
-            ShowDBError(error);
+        ShowDBError(error);
         done(QDialog::Rejected); // the window unloads
     }
-}
-
-void frmCreateUser::TakeWebCheck(const DbFailure* failure) {
-    webConnected_ = failure == nullptr;
-    if (failure)
-        MsgBox(WebConnectionErrorText(*failure), vbOKOnly + vbCritical);
 }
 
 int frmCreateUser::exec() {

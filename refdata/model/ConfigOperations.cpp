@@ -16,7 +16,8 @@ namespace {
 // Writes wait as long as the console's statement runner lets them.
 constexpr int kWriteTimeout = 600;
 
-ObjectRights ReadRightsOf(const Access& access, const QString& form, Failures& failed) {
+ObjectRights ReadRightsOf(const Access& access, const QString& form,
+                          PartFailures<ConfigPart>& failed) {
     const Outcome<ObjectRights> read = ReadFormObjects(access, form);
     if (read.isFailed()) {
         failed.add(read.failure(), ConfigPart::Rights);
@@ -93,11 +94,11 @@ std::optional<Refusal> FutProductRefusal(const FutProductEntry& entry, bool addi
 
 Outcome<CommonDataLoad> ReadCommonData(const Access& access) {
     CommonDataLoad load;
+    PartFailures<ConfigPart> failed;
     {
         ado::Connection cn = access.open(Db::Current);
-        load.pairs = RowsRead<CommonDataPair>::Of(CommonDataPairs(cn), cn);
+        load.pairs = RowsOf(CommonDataPairs(cn), cn, failed, ConfigPart::Pairs);
     }
-    Failures failed;
     load.rights = ReadRightsOf(access, QStringLiteral("frmCommonData"), failed);
     return Outcome<CommonDataLoad>::Done(std::move(load), std::move(failed));
 }
@@ -122,9 +123,12 @@ Outcome<Nothing> RemoveCommonDataPair(const Access& access, const QString& key,
 
 // ---------------------------------------------------------------- contacts
 
-Outcome<RowsRead<QString>> ReadContactList(const Access& access) {
+Outcome<ContactList> ReadContactList(const Access& access) {
     return OnDatabase(access, Db::Backup, [](ado::Connection& cn) {
-        return RowsRead<QString>::Of(ContactIds(cn), cn);
+        ContactList list;
+        PartFailures<ConfigPart> failed;
+        list.ids = RowsOf(ContactIds(cn), cn, failed, ConfigPart::Contacts);
+        return Outcome<ContactList>::Done(std::move(list), std::move(failed));
     });
 }
 
@@ -150,7 +154,7 @@ Outcome<Nothing> RemoveContact(const Access& access, const QString& id) {
 
 Outcome<FutProductLists> ReadFutProductLists(const Access& access) {
     FutProductLists lists;
-    Failures failed;
+    PartFailures<ConfigPart> failed;
     lists.rights = ReadRightsOf(access, QStringLiteral("frmFutProducts"), failed);
     ado::Connection cn = access.open(Db::Backup);
     // Both in one batch; the types are shown only beside a complete product list.
@@ -158,9 +162,9 @@ Outcome<FutProductLists> ReadFutProductLists(const Access& access) {
     const auto products = FutProducts(batch, cn);
     const auto types = FutTypes(batch, cn);
     batch.run();
-    lists.products = RowsRead<FutProductRow>::Of(products.get(), cn);
-    if (!lists.products.failure)
-        lists.types = RowsRead<QString>::Of(types.get(), cn);
+    lists.products = RowsOf(products.get(), cn, failed, ConfigPart::Products);
+    if (!failed.has(ConfigPart::Products))
+        lists.types = RowsOf(types.get(), cn, failed, ConfigPart::ProductTypes);
     return Outcome<FutProductLists>::Done(std::move(lists), std::move(failed));
 }
 
@@ -233,27 +237,31 @@ Outcome<Nothing> RewriteOrderRoutes(const Access& access, const QList<routing::R
 Outcome<GatewayLists> ReadGatewayLists(const Access& access) {
     return OnDatabase(access, Db::Current, [](ado::Connection& cn) {
         GatewayLists lists;
-        lists.gateways = RowsRead<QString>::Of(gateways::Gateways(cn), cn);
-        if (!lists.gateways.failure)
-            lists.servers = RowsRead<gateways::Server>::Of(gateways::ValidServers(cn), cn);
-        return lists;
+        PartFailures<ConfigPart> failed;
+        lists.gateways = RowsOf(gateways::Gateways(cn), cn, failed, ConfigPart::Gateways);
+        if (failed.empty())
+            lists.servers = RowsOf(gateways::ValidServers(cn), cn, failed, ConfigPart::Servers);
+        return Outcome<GatewayLists>::Done(std::move(lists), std::move(failed));
     });
 }
 
 Outcome<GatewayAssignments> ReadGatewayAssignments(const Access& access, const QString& gateway) {
     return OnDatabase(access, Db::Current, [&](ado::Connection& cn) {
         GatewayAssignments assigned;
-        assigned.traders = RowsRead<QString>::Of(gateways::AssignedTraders(cn, gateway), cn);
-        if (!assigned.traders.failure)
-            assigned.servers = RowsRead<QString>::Of(gateways::AssignedServers(cn, gateway), cn);
-        return assigned;
+        PartFailures<ConfigPart> failed;
+        assigned.traders =
+            RowsOf(gateways::AssignedTraders(cn, gateway), cn, failed, ConfigPart::AssignedTraders);
+        if (failed.empty())
+            assigned.servers = RowsOf(gateways::AssignedServers(cn, gateway), cn, failed,
+                                      ConfigPart::AssignedServers);
+        return Outcome<GatewayAssignments>::Done(std::move(assigned), std::move(failed));
     });
 }
 
 Outcome<GatewaySave> SendGatewayChanges(const Access& access, const GatewayChanges& changes) {
     return OnDatabase(access, Db::Current, [&](ado::Connection& cn) {
         GatewaySave save;
-        Failures failed;
+        PartFailures<ConfigPart> failed;
         ConfigPart sending = ConfigPart::GatewayServers;
         try {
             if (changes.servers != gateways::kNoChange) {

@@ -43,8 +43,9 @@ Outcome<CorporateActionList> ReadCorporateActions(const Access& access) {
         list.connected = false;
         return Outcome<CorporateActionList>::Done(std::move(list));
     }
-    list.actions = RowsRead<CorporateAction>::Of(LoadCorporateActions(cn), cn);
-    return Outcome<CorporateActionList>::Done(std::move(list));
+    PartFailures<CorporateActionPart> failed;
+    list.actions = RowsOf(LoadCorporateActions(cn), cn, failed, CorporateActionPart::Actions);
+    return Outcome<CorporateActionList>::Done(std::move(list), std::move(failed));
 }
 
 // ---------------------------------------------------------------- Charting connections

@@ -224,9 +224,13 @@ Outcome<int32_t> RecordStockSplit(const Access& access, StockSplit split) {
                       [&](ado::Connection& cn) { return SplitStock(cn, split); });
 }
 
-Outcome<RowsRead<IpoEntry>> ReadIpoEntries(const Access& access) {
-    return OnDatabase(access, Db::Backup,
-                      [](ado::Connection& cn) { return RowsRead<IpoEntry>::Of(IpoList(cn), cn); });
+Outcome<IpoEntries> ReadIpoEntries(const Access& access) {
+    return OnDatabase(access, Db::Backup, [](ado::Connection& cn) {
+        IpoEntries list;
+        PartFailures<SymbolPart> failed;
+        list.entries = RowsOf(IpoList(cn), cn, failed, SymbolPart::IpoEntries);
+        return Outcome<IpoEntries>::Done(std::move(list), std::move(failed));
+    });
 }
 
 std::optional<Refusal> IpoSymbolRefusal(const QString& symbol, const QStringList& listed) {

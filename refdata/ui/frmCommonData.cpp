@@ -97,7 +97,8 @@ void frmCommonData::Form_Load() {
             if (!perms_)
                 return; // closed while it loaded
             Show(load,
-                 {[this](const CommonDataLoad& read) { LoadData(read.pairs); },
+                 {[this](const CommonDataLoad& read) { LoadData(read.pairs); }, ConfigPart::Pairs,
+                  [this] { FitToPairs(); },
                   FailedOr(ConfigPart::Rights,
                            [this](const CommonDataLoad& read) {
                                CallShowingError([&] { perms_->TakeFormObjects(read.rights); });
@@ -106,11 +107,12 @@ void frmCommonData::Form_Load() {
         });
 }
 
-void frmCommonData::LoadData(const RowsRead<CommonDataPair>& pairs) {
-    for (const CommonDataPair& pair : pairs.rows)
+void frmCommonData::LoadData(const QList<CommonDataPair>& pairs) {
+    for (const CommonDataPair& pair : pairs)
         new QTreeWidgetItem(ListView_CommonData, {pair.key, pair.value});
-    if (pairs.failure)
-        ShowDBError(*pairs.failure);
+}
+
+void frmCommonData::FitToPairs() {
     // Keys and values show whole: the window widens as far as the screen allows.
     FitColumnsToContents(ListView_CommonData);
     WidenToShowColumns(ListView_CommonData);

@@ -122,16 +122,16 @@ void frmContacts::loadContacts() {
     work_->startNamed(
         QStringLiteral("list"), {lvContacts, menuBar},
         [access = Access::Of(session_)] { return ReadContactList(access); },
-        [this](const Outcome<RowsRead<QString>>& ids) {
-            if (ShowIfNotDone(ids))
-                return;
-            for (const QString& id : ids.value().rows)
-                InsertSorted(lvContacts, new QTreeWidgetItem(QStringList{id}));
-            // The list was held while it loaded: it takes the focus the window opened without.
-            if (!focusWidget())
-                lvContacts->setFocus();
-            if (ids.value().failure)
-                ShowDBError(*ids.value().failure);
+        [this](const Outcome<ContactList>& list) {
+            Show(list, {[this](const ContactList& read) {
+                            for (const QString& id : read.ids)
+                                InsertSorted(lvContacts, new QTreeWidgetItem(QStringList{id}));
+                            // The list was held while it loaded: it takes the focus the
+                            // window opened without.
+                            if (!focusWidget())
+                                lvContacts->setFocus();
+                        },
+                        ConfigPart::Contacts});
         });
 }
 

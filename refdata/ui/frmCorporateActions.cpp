@@ -103,26 +103,27 @@ void frmCorporateActions::LoadActions(const std::function<void()>& then) {
         QStringLiteral("list"), runControls(),
         [access = Access::Of(session_)] { return ReadCorporateActions(access); },
         [this, opening, then](const Outcome<CorporateActionList>& list) {
-            const auto showFailure = [](const DbFailure&) {
-                MsgBox(kLoadFailed, vbOKOnly, kError);
-            };
-            if (!ShowIfNotDone(list, showFailure))
-                ShowActions(list.value(), opening);
+            const auto loadFailed = [](const DbFailure&) { MsgBox(kLoadFailed, vbOKOnly, kError); };
+            Show(list, loadFailed,
+                 {[this, opening](const CorporateActionList& read) {
+                      return ShowActions(read, opening);
+                  },
+                  ShownIn(CorporateActionPart::Actions, loadFailed)});
             if (then)
                 then();
         });
 }
 
-void frmCorporateActions::ShowActions(const CorporateActionList& list, bool opening) {
+bool frmCorporateActions::ShowActions(const CorporateActionList& list, bool opening) {
     // Once the window is open, a database that takes no connection is a load that failed.
     if (!list.connected) {
         MsgBox(opening ? QStringLiteral("A connection could not be established with the "
                                         "corporate actions database.")
                        : kLoadFailed,
                vbOKOnly, kError);
-        return;
+        return false;
     }
-    for (const CorporateAction& action : list.actions.rows) {
+    for (const CorporateAction& action : list.actions) {
         colActions.insert(action.ID, action);
         auto* row =
             new QTreeWidgetItem(lvwActions, {action.Symbol, action.action(), action.EffectiveDate,
@@ -130,8 +131,7 @@ void frmCorporateActions::ShowActions(const CorporateActionList& list, bool open
         row->setData(0, Qt::UserRole, action.ID);
         row->setCheckState(0, Qt::Unchecked);
     }
-    if (list.actions.failure)
-        MsgBox(kLoadFailed, vbOKOnly, kError);
+    return true;
 }
 
 void frmCorporateActions::chkSelectAll_Click() {

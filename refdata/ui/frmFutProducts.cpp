@@ -111,22 +111,16 @@ void frmFutProducts::Form_Load() {
                            [this](const FutProductLists& read) {
                                CallShowingError([&] { perms_->TakeFormObjects(read.rights); });
                            }),
-                  [this](const FutProductLists& read) { TakeLists(read); }});
+                  // A failed read ends the load where it stands, with the rows read so far.
+                  [this](const FutProductLists& read) {
+                      for (const FutProductRow& product : read.products)
+                          new QTreeWidgetItem(lvProducts,
+                                              {product.symbol, product.type, product.name});
+                  },
+                  StopAt(ConfigPart::Products),
+                  [this](const FutProductLists& read) { cmbTypes->addItems(read.types); },
+                  StopAt(ConfigPart::ProductTypes), [this] { ApplyEditState(); }});
         });
-}
-
-void frmFutProducts::TakeLists(const FutProductLists& lists) {
-    // A failed read ends the load where it stands, with the rows read so far.
-    for (const FutProductRow& product : lists.products.rows)
-        new QTreeWidgetItem(lvProducts, {product.symbol, product.type, product.name});
-    if (lists.products.failure)
-        return ShowDBError(*lists.products.failure);
-    if (lists.types) {
-        cmbTypes->addItems(lists.types->rows);
-        if (lists.types->failure)
-            return ShowDBError(*lists.types->failure);
-    }
-    ApplyEditState();
 }
 
 // ---------------------------------------------------------------- states

@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QTreeView>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -185,29 +186,31 @@ void frmGrixMgmt::Form_Load() {
         assignmentControls() << btnAddGateway,
         [access = Access::Of(session_)] { return ReadGatewayLists(access); },
         [this](const Outcome<GatewayLists>& lists) {
-            if (ShowIfNotDone(lists))
-                return;
-            LoadLists(lists.value());
+            // A failed read ends the load; what was read before it stays listed.
+            Show(lists, {[this](const GatewayLists& read) { ListGateways(read.gateways); },
+                         StopAt(ConfigPart::Gateways), [this, lists] { LoadServers(lists); }});
         });
 }
 
-void frmGrixMgmt::LoadLists(const GatewayLists& lists) {
-    // A failed read ends the load; what was read before it stays listed.
-    for (const QString& id : lists.gateways.rows) {
+void frmGrixMgmt::ListGateways(const QStringList& ids) {
+    for (const QString& id : ids) {
         auto* item = new QTreeWidgetItem(lstGateways, {id});
         item->setData(0, kTagRole, id);
     }
-    if (lists.gateways.failure)
-        return ShowDBError(*lists.gateways.failure);
-    work_->afterTraderList(session_, assignmentControls(), [this, servers = *lists.servers] {
+}
+
+void frmGrixMgmt::LoadServers(const Outcome<GatewayLists>& lists) {
+    // The servers' part of the load is shown once the traders are listed.
+    work_->afterTraderList(session_, assignmentControls(), [this, lists] {
         traderChecks->setIds(session_.traders.ids());
-        marking_ = true;
-        for (const gateways::Server& server : servers.rows)
-            checkableItem(lstServers, {server.name, server.ip, server.port})
-                ->setData(0, kTagRole, server.id);
-        marking_ = false;
-        if (servers.failure)
-            ShowDBError(*servers.failure);
+        Show(lists, {[this](const GatewayLists& read) {
+                         marking_ = true;
+                         for (const gateways::Server& server : read.servers)
+                             checkableItem(lstServers, {server.name, server.ip, server.port})
+                                 ->setData(0, kTagRole, server.id);
+                         marking_ = false;
+                     },
+                     ConfigPart::Servers});
     });
 }
 
@@ -245,31 +248,30 @@ void frmGrixMgmt::LoadGatewayAssignments() {
             return ReadGatewayAssignments(access, id);
         },
         [this](const Outcome<GatewayAssignments>& assigned) {
-            if (ShowIfNotDone(assigned))
-                return;
-            marking_ = true;
-            MarkAssignments(assigned.value());
-            marking_ = false;
+            // A failed read ends the marking; the marks set so far stay.
+            Show(assigned, {[this](const GatewayAssignments& read) { MarkTraders(read.traders); },
+                            StopAt(ConfigPart::AssignedTraders),
+                            [this](const GatewayAssignments& read) { MarkServers(read.servers); },
+                            ConfigPart::AssignedServers});
         });
 }
 
-void frmGrixMgmt::MarkAssignments(const GatewayAssignments& assigned) {
-    // A failed read ends the marking; the marks set so far stay.
+void frmGrixMgmt::MarkTraders(const QStringList& traders) {
+    const QScopedValueRollback marking(marking_, true);
     traderChecks->uncheckAll();
     dictAssignedTraders.clear();
-    for (const QString& trader : assigned.traders.rows) {
+    for (const QString& trader : traders) {
         dictAssignedTraders.insert(trader);
         traderChecks->setChecked(traderChecks->rowOf(trader), true);
     }
-    if (assigned.traders.failure)
-        return ShowDBError(*assigned.traders.failure);
+}
 
+void frmGrixMgmt::MarkServers(const QStringList& servers) {
+    const QScopedValueRollback marking(marking_, true);
     for (int i = 0; i < lstServers->topLevelItemCount(); ++i)
         lstServers->topLevelItem(i)->setCheckState(0, Qt::Unchecked);
     dictAssignedServers.clear();
-    if (!assigned.servers)
-        return;
-    for (const QString& server : assigned.servers->rows) {
+    for (const QString& server : servers) {
         dictAssignedServers.insert(server);
         for (int i = 0; i < lstServers->topLevelItemCount(); ++i) {
             if (lstServers->topLevelItem(i)->data(0, kTagRole).toString() == server) {
@@ -278,8 +280,6 @@ void frmGrixMgmt::MarkAssignments(const GatewayAssignments& assigned) {
             }
         }
     }
-    if (assigned.servers->failure)
-        ShowDBError(*assigned.servers->failure);
 }
 
 void frmGrixMgmt::SaveGatewayChanges(const std::function<void(bool saved)>& then) {

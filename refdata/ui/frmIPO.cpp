@@ -84,13 +84,12 @@ void frmIPO::Form_Load() {
     // Add looks for the symbol among the listed ones: not before they are here.
     work_->start(
         {cmdAdd}, [access = Access::Of(session_)] { return ReadIpoEntries(access); },
-        [this](const Outcome<RowsRead<IpoEntry>>& entries) {
-            if (ShowIfNotDone(entries))
-                return;
-            for (const IpoEntry& entry : entries.value().rows)
-                new QTreeWidgetItem(lvIPO, {entry.symbol, ShortDate(entry.date)});
-            if (entries.value().failure)
-                ShowDBError(*entries.value().failure);
+        [this](const Outcome<IpoEntries>& list) {
+            Show(list, {[this](const IpoEntries& read) {
+                            for (const IpoEntry& entry : read.entries)
+                                new QTreeWidgetItem(lvIPO, {entry.symbol, ShortDate(entry.date)});
+                        },
+                        SymbolPart::IpoEntries});
         });
 }
 

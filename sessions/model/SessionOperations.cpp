@@ -38,7 +38,8 @@ QStringList FrontEndVersions(const QList<WhoIsOnSession>& sessions,
 }
 
 // The rows read; the failure that ended them as `part` of `failed`.
-QList<HostUser> Kept(RowsSoFar<HostUser> read, Failures& failed, WhoIsOnPart part) {
+QList<HostUser> Kept(RowsSoFar<HostUser> read, PartFailures<WhoIsOnPart>& failed,
+                     WhoIsOnPart part) {
     if (read.error)
         failed.add(DbFailure::Of(*read.error), part);
     return std::move(read.rows);
@@ -46,7 +47,7 @@ QList<HostUser> Kept(RowsSoFar<HostUser> read, Failures& failed, WhoIsOnPart par
 
 // The administrator's traders with their office, a trader returned twice
 // keeping its first; a failure keeps the rows before it.
-QHash<QString, QString> ReadTraderOffices(const Access& access, Failures& failed) {
+QHash<QString, QString> ReadTraderOffices(const Access& access, PartFailures<WhoIsOnPart>& failed) {
     QHash<QString, QString> offices;
     ado::Connection cn;
     try {
@@ -60,6 +61,11 @@ QHash<QString, QString> ReadTraderOffices(const Access& access, Failures& failed
         failed.add(DbFailure::Of(error, cn), WhoIsOnPart::Offices);
     }
     return offices;
+}
+
+// The same error: one box tells it.
+bool SameFailure(const DbFailure* shown, const DbFailure& failure) {
+    return shown && shown->number == failure.number && shown->description == failure.description;
 }
 
 } // namespace
@@ -106,7 +112,7 @@ Outcome<QStringList> ReadHostRecipients(const Access& access, bool quoteServer, 
 
 Outcome<UserListOpening> ReadUserListOpening(const Access& access) {
     UserListOpening read;
-    Failures failed;
+    PartFailures<WhoIsOnPart> failed;
     try {
         DbBatches reads(access);
         ado::Connection& cn = reads.connection(Db::Backup);
@@ -127,19 +133,17 @@ Outcome<UserListOpening> ReadUserListOpening(const Access& access) {
         Outcome<ado::Rows> taken = Taken(logins, cn);
         if (taken.isDone())
             read.logins = std::move(taken.value());
-        else
+        else if (!SameFailure(failed.of(WhoIsOnPart::Offices), taken.failure()))
             failed.add(taken.failure(), WhoIsOnPart::Logins);
     } catch (const std::exception& error) {
-        const DbFailure failure = DbFailure::Of(error);
-        failed.add(failure, WhoIsOnPart::Offices);
-        failed.add(failure, WhoIsOnPart::Logins);
+        failed.add(DbFailure::Of(error), WhoIsOnPart::Offices);
     }
     return Outcome<UserListOpening>::Done(std::move(read), std::move(failed));
 }
 
 Outcome<HostViewRead> ReadHostView(const Access& access, const HostViewQuery& query) {
     HostViewRead read;
-    Failures failed;
+    PartFailures<WhoIsOnPart> failed;
     read.offices = ReadTraderOffices(access, failed);
     return OnDatabase(access, Db::Current, [&](ado::Connection& cn) {
         read.tovrenta = Kept(

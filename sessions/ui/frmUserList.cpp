@@ -227,31 +227,23 @@ void frmUserList::Form_Load() {
     // The offices with the logins: only their traders are listed.
     work_->start(
         listControls(), [access = Access::Of(session_)] { return ReadUserListOpening(access); },
-        [this](Outcome<UserListOpening> read) {
-            // The logins are read with the offices: a failure of the whole
-            // read is theirs too, shown once.
-            if (ShowIfNotDone(read)) {
-                if (read.isFailed()) {
-                    BeginLogins();
-                    OnRefreshEnd(async::Ended::Failed);
-                }
-                return;
-            }
-            // A failed read keeps the traders read before the failure.
-            const Failures& failed = read.failedParts();
-            const DbFailure* offices = failed.of(WhoIsOnPart::Offices);
-            if (offices)
-                ShowDBError(*offices);
-            model_.setOffices(std::move(read.value().offices));
-            const DbFailure* logins = failed.of(WhoIsOnPart::Logins);
-            // The link that failed both reads at once is one failure, one box.
-            if (offices && logins && logins->number == offices->number &&
-                logins->description == offices->description) {
+        [this](const Outcome<UserListOpening>& read) {
+            // A failed read keeps the traders read before the failure. The
+            // logins are read with the offices: a failure of the whole read
+            // is theirs too, shown once.
+            if (Show(read, {WhoIsOnPart::Offices,
+                            [this](const UserListOpening& opening) {
+                                model_.setOffices(opening.offices);
+                                BeginLogins();
+                            },
+                            WhoIsOnPart::Logins,
+                            [this](const UserListOpening& opening) {
+                                TakeOpeningLogins(opening.logins);
+                            }}) &&
+                read.isFailed()) {
                 BeginLogins();
                 OnRefreshEnd(async::Ended::Failed);
-                return;
             }
-            ShowOpeningLogins(read.value().logins, logins);
         });
 }
 
@@ -276,14 +268,10 @@ void frmUserList::TakeLogins(const ado::Rows& batch) {
     model_.appendRows(batch);
 }
 
-void frmUserList::ShowOpeningLogins(const ado::Rows& logins, const DbFailure* failure) {
-    BeginLogins();
-    if (failure) {
-        ShowDBError(*failure);
-        OnRefreshEnd(async::Ended::Failed);
-        return;
-    }
-    const bool taken = CallShowingError([&] { TakeLogins(logins); });
+void frmUserList::TakeOpeningLogins(const std::optional<ado::Rows>& logins) {
+    if (!logins)
+        return OnRefreshEnd(async::Ended::Failed);
+    const bool taken = CallShowingError([&] { TakeLogins(*logins); });
     OnRefreshEnd(taken ? async::Ended::Done : async::Ended::Cancelled);
 }
 
@@ -460,41 +448,43 @@ void frmUserList::LoadHostUsers() {
     work_->start(
         {txtFindName},
         [access = Access::Of(session_), query] { return ReadHostView(access, query); },
-        [this, loggedOnOnly = query.loggedOnOnly](Outcome<HostViewRead> read) {
-            if (ShowIfNotDone(read))
-                return;
-            if (const DbFailure* offices = read.failedParts().of(WhoIsOnPart::Offices))
-                ShowDBError(*offices);
-            model_.setOffices(std::move(read.value().offices));
-            ShowHostUsers(read.value(), read.failedParts(), loggedOnOnly);
+        [this, loggedOnOnly = query.loggedOnOnly](const Outcome<HostViewRead>& read) {
+            // A list that fails ends the view where it stands.
+            Show(read, {WhoIsOnPart::Offices,
+                        [this](const HostViewRead& users) { model_.setOffices(users.offices); },
+                        [this, loggedOnOnly](const HostViewRead& users) {
+                            ListTovrentaUsers(users.tovrenta, loggedOnOnly);
+                        },
+                        StopAt(WhoIsOnPart::TovrentaUsers),
+                        [this, loggedOnOnly](const HostViewRead& users) {
+                            ListQuellborneUsers(users.quellborne, loggedOnOnly);
+                        },
+                        StopAt(WhoIsOnPart::QuellborneUsers),
+                        [this](const HostViewRead& users) {
+                            lblQBUsers->setText(
+                                QStringLiteral("Total: ") + QString::number(users.tovrenta.size()) +
+                                QStringLiteral(" / ") + QString::number(users.quellborne.size()));
+                        }});
         });
 }
 
-void frmUserList::ShowHostUsers(const HostViewRead& read, const Failures& failed,
-                                bool loggedOnOnly) {
+void frmUserList::ListTovrentaUsers(const QList<HostUser>& users, bool loggedOnOnly) {
     lstUsers->clear();
     QStringList left{loggedOnOnly ? QStringLiteral("Tovrenta Users Currently Logged On")
                                   : QStringLiteral("All Tovrenta Users")};
-    for (const HostUser& user : read.tovrenta)
+    for (const HostUser& user : users)
         left << HostLine(user.traderId, user.office);
     // The left list keeps itself sorted, its title line among the ids.
     WhoIsOnModel::SortEntries(left);
     lstUsers->addItems(left);
-    if (const DbFailure* failure = failed.of(WhoIsOnPart::TovrentaUsers)) {
-        ShowDBError(*failure);
-        return;
-    }
+}
+
+void frmUserList::ListQuellborneUsers(const QList<HostUser>& users, bool loggedOnOnly) {
     lstQBUsers->clear();
     lstQBUsers->addItem(loggedOnOnly ? QStringLiteral("Quellborne Users Currently Logged On")
                                      : QStringLiteral("All Quellborne Users"));
-    for (const HostUser& user : read.quellborne)
+    for (const HostUser& user : users)
         lstQBUsers->addItem(HostLine(user.traderId, user.office));
-    if (const DbFailure* failure = failed.of(WhoIsOnPart::QuellborneUsers)) {
-        ShowDBError(*failure);
-        return;
-    }
-    lblQBUsers->setText(QStringLiteral("Total: ") + QString::number(read.tovrenta.size()) +
-                        QStringLiteral(" / ") + QString::number(read.quellborne.size()));
 }
 
 void frmUserList::FindUser() {

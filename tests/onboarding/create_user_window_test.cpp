@@ -371,7 +371,6 @@ TEST_F(CreationTest, AFailedCategoryLoadOrATwiceNamedCategoryClosesTheWindowAtLo
                                      "collection"));
     frmCreateUser w(qbtest::TestSession());
     ASSERT_TRUE(qbtest::WaitForOperations());
-    EXPECT_TRUE(w.loadFailed());
     EXPECT_EQ(w.exec(), QDialog::Rejected);
     EXPECT_FALSE(w.isVisible());
 }

@@ -347,11 +347,11 @@ TEST_F(CreationOperationTest, TheLoadTellsTheWebDatabaseAndTheCategoriesApart) {
     db().exec("drop function usp_GetQBCategoryNames");
     const Outcome<CreationWindowLoad> failing = LoadCreationWindow(access_);
     ASSERT_TRUE(failing.isDone());
-    QList<int> parts;
-    for (const Failures::Entry& entry : failing.failedParts())
+    QList<CreationLoadPart> parts;
+    for (const auto& entry : failing.failedParts())
         parts << entry.part;
-    EXPECT_EQ(parts, (QList<int>{static_cast<int>(CreationLoadPart::Web),
-                                 static_cast<int>(CreationLoadPart::Categories)}));
+    EXPECT_EQ(parts,
+              (QList<CreationLoadPart>{CreationLoadPart::Web, CreationLoadPart::Categories}));
     EXPECT_TRUE(WebConnectionErrorText(*failing.failedParts().of(CreationLoadPart::Web))
                     .startsWith("Connection error to web database.\r\n"));
 }

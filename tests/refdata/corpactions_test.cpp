@@ -409,7 +409,7 @@ TEST_F(CorporateActionsTest, ARejectionWhoseAuditFailsIsMarkedAndNamesTheAudit) 
     const Access access = Access::Of(session());
     const Outcome<CorporateActionList> list = ReadCorporateActions(access);
     ASSERT_TRUE(list.isDone());
-    const QList<CorporateAction>& actions = list.value().actions.rows;
+    const QList<CorporateAction>& actions = list.value().actions;
     const auto halo = std::find_if(actions.begin(), actions.end(),
                                    [](const CorporateAction& a) { return a.Symbol == "HALO"; });
     ASSERT_NE(halo, actions.end());

@@ -286,3 +286,30 @@ TEST_F(GatewaysTest, ASecondSaveSendsOnlyWhatChangedSince) {
     EXPECT_EQ(calls("UA_Gateway_AssignServers"), QStringList({"GRIXWEST|I|1|@", "GRIXWEST|I|2|@"}));
     EXPECT_EQ(w->dictAssignedServers, (QSet<QString>{"1", "2"}));
 }
+
+// A list that stops at a row it cannot read keeps the rows before it and
+// shows the error box where that list comes: the servers once the traders
+// are listed, the assigned traders before any server is marked.
+TEST_F(GatewaysTest, AListStoppedByABadRowKeepsTheRowsBeforeItAndSaysWhy) {
+    db().exec("create or replace function UA_Gateway_GetListOfValidServers() returns table "
+              "(Name varchar, IP varchar, port integer, ServerId integer) language sql stable as "
+              "$$ (select s.Name, s.IP, s.Port, s.ServerId from tblGatewayServer s where s.Valid "
+              "order by s.ServerId) union all select null, '127.0.0.19', 1, 9 $$");
+    dialogs.answer(vbOK);
+    frmGrixMgmt* w = open<frmGrixMgmt>();
+    ASSERT_EQ(dialogs.boxes().size(), 1u);
+    EXPECT_TRUE(dialogs.boxes()[0].text.startsWith("The following Error occurred:"));
+    EXPECT_EQ(texts(w->lstGateways), QStringList({"GRIXEAST", "GRIXWEST"}));
+    EXPECT_EQ(traders(w), QStringList({"ALICE", "BOB", "CAROL"}));
+    EXPECT_EQ(texts(w->lstServers), QStringList({"Quote 1", "Order 1", "Quote 2"}));
+
+    db().exec("create or replace function UA_Gateway_GetListOfTradersAssigned(MasterId "
+              "varchar(15)) returns table (TraderId varchar) language sql stable as "
+              "$$ select 'BOB'::varchar union all select null $$");
+    dialogs.answer(vbOK);
+    choose(w, "GRIXEAST");
+    ASSERT_EQ(dialogs.boxes().size(), 2u);
+    EXPECT_TRUE(dialogs.boxes()[1].text.startsWith("The following Error occurred:"));
+    EXPECT_EQ(traders(w, true), QStringList({"BOB"}));
+    EXPECT_TRUE(checked(w->lstServers).isEmpty());
+}

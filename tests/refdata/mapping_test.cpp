@@ -2,6 +2,7 @@
 #include "qb/RowsModel.h"
 #include "qb/frmStockPermissions.h"
 #include "qb/frmVevirozurMapping.h"
+#include "qbtest/Operations.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -31,12 +32,12 @@ protected:
         mapping_ = std::make_unique<frmVevirozurMapping>(session());
         mapping_->show();
         mapping_->activateWindow();
-        EXPECT_EQ(mapping_->loading().wait(), async::Ended::Done);
+        EXPECT_TRUE(qbtest::WaitForLoads(*mapping_));
         return mapping_.get();
     }
     // Waits for the reload a write starts.
     static void reloaded(frmVevirozurMapping* mapping) {
-        EXPECT_EQ(mapping->loading().wait(), async::Ended::Done);
+        EXPECT_TRUE(qbtest::WaitForLoads(*mapping));
     }
 
     static QStringList column(frmVevirozurMapping* mapping, int column = 0) {
@@ -72,7 +73,7 @@ TEST_F(MappingTest, ListsTheMappingsSortedAndShowsTheFirst) {
     EXPECT_EQ(mapping->windowTitle(), "Vevirozur Mapping");
     QStringList titles;
     for (int c = 0; c < 4; ++c)
-        titles << mapping->mappings().headerData(c, Qt::Horizontal).toString();
+        titles << mapping->lvVevirozurMapping->model()->headerData(c, Qt::Horizontal).toString();
     EXPECT_EQ(titles, QStringList({"Trading Symol", "Clearing Symol", "Date", "User"}));
     EXPECT_EQ(column(mapping), QStringList({"brk.b", "IBM", "MSFT"}));
     EXPECT_EQ(column(mapping, 2).at(1), "11/3/2026 4:45:52 PM");
@@ -174,10 +175,10 @@ TEST_F(MappingTest, RemoveAsksAndNoKeepsTheMapping) {
 
 TEST_F(MappingTest, TheSymbolListOpensTheMappingModally) {
     auto* list = open<frmStockPermissions>();
-    list->loading().wait();
+    EXPECT_TRUE(qbtest::WaitForLoads(*list));
     QStringList seen;
     whenWindowShown<frmVevirozurMapping>([&](frmVevirozurMapping* mapping) {
-        mapping->loading().wait();
+        EXPECT_TRUE(qbtest::WaitForLoads(*mapping));
         seen << column(mapping);
         mapping->close();
     });

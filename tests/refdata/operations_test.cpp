@@ -123,7 +123,7 @@ TEST_F(RefdataOperationsTest, ALoadWhoseRightsCannotBeReadDeliversTheRest) {
     const Outcome<CommonDataLoad> load = ReadCommonData(access());
     ASSERT_TRUE(load.isDone());
     EXPECT_TRUE(load.failedParts().has(ConfigPart::Rights));
-    ASSERT_EQ(load.value().pairs.rows.size(), 1);
-    EXPECT_EQ(load.value().pairs.rows[0].key, "ConfigServers");
+    ASSERT_EQ(load.value().pairs.size(), 1);
+    EXPECT_EQ(load.value().pairs[0].key, "ConfigServers");
     EXPECT_TRUE(load.value().rights.isEmpty());
 }

@@ -3,6 +3,7 @@
 #include "qb/WorkstationLocale.h"
 #include "qb/frmOptionList.h"
 #include "qb/frmStockPermissions.h"
+#include "qbtest/Operations.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -36,7 +37,7 @@ protected:
         options_ = std::make_unique<frmOptionList>(session());
         options_->m_sRoot = root;
         options_->show();
-        EXPECT_EQ(options_->loading().wait(), async::Ended::Done);
+        EXPECT_TRUE(qbtest::WaitForLoads(*options_));
         return options_.get();
     }
 
@@ -272,13 +273,13 @@ TEST_F(OptionSeriesTest, DeletingTheLastSeriesClosesTheWindow) {
 TEST_F(OptionSeriesTest, TheSymbolListOpensTheSeriesOfTheShownSymbolModally) {
     db().exec("insert into tblDailySymbolList values ('IBM', 'Big Blue', 'NYSE', 'N', 'N')");
     auto* list = open<frmStockPermissions>();
-    list->loading().wait();
+    EXPECT_TRUE(qbtest::WaitForLoads(*list));
     QTest::keyClicks(list->txtStock, "ibm");
     QTest::keyClick(list->txtStock, Qt::Key_Return); // shown: the button is enabled
     list->txtStock->setText(" IBM ");
     QStringList seen;
     whenWindowShown<frmOptionList>([&](frmOptionList* options) {
-        options->loading().wait();
+        EXPECT_TRUE(qbtest::WaitForLoads(*options));
         seen << options->m_sRoot << column(options);
         EXPECT_TRUE(options->isModal());
         click(options->cmdExit);

@@ -1,6 +1,7 @@
 #include "RefdataFixture.h"
 #include "qb/StockList.h"
 #include "qb/frmStockPermissions.h"
+#include "qbtest/Operations.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -25,9 +26,9 @@ protected:
     }
 
     // The window shown, its list loaded.
-    frmStockPermissions* window(async::Ended expected = async::Ended::Done) {
+    frmStockPermissions* window() {
         auto* list = open<frmStockPermissions>();
-        EXPECT_EQ(list->loading().wait(), expected);
+        EXPECT_TRUE(qbtest::WaitForLoads(*list));
         return list;
     }
 
@@ -102,7 +103,7 @@ TEST_F(SymbolListTest, ANullOtherThanTheNameStopsTheLoadAtItsRowWithTheErrorBox)
                          as t (symbol, SymbolName, SymbolListing, isETF, Preferred, n) order by n;
                      return_value := 0; end $$)");
     dialogs.expect(errorBoxText(94, "Invalid use of Null"));
-    frmStockPermissions* list = window(async::Ended::Cancelled);
+    frmStockPermissions* list = window();
     EXPECT_EQ(entries(list), QStringList({"AAA"}));
     EXPECT_TRUE(list->cmdSave->isEnabled());
 }
@@ -217,7 +218,6 @@ TEST_F(SymbolListTest, AFailingCallShowsOnlyTheErrorBox) {
     EXPECT_TRUE(dialogs.boxes()[2].text.contains("no deletes today"));
     EXPECT_TRUE(auditTrail().isEmpty());
     EXPECT_EQ(entries(list), QStringList({"AAPL", "IBM", "SPY"}));
-    EXPECT_FALSE(list->stocks().StockExists("MSFT"));
 }
 
 TEST_F(SymbolListTest, DeleteAsksFirstThenAuditsAndShowsTheFirstSymbol) {
@@ -275,7 +275,7 @@ TEST_F(SymbolListTest, CloseHidesTheWindowWithWhatItShows) {
     EXPECT_FALSE(list->isVisible());
     db().exec("insert into tblDailySymbolList values ('LATE', null, 'NYSE', 'N', 'N')");
     list->show();
-    EXPECT_FALSE(list->loading().isRunning());
+    EXPECT_FALSE(qbtest::Loading(*list));
     EXPECT_EQ(entries(list), QStringList({"AAPL", "IBM", "SPY"}));
     EXPECT_EQ(selected(list), "SPY");
     EXPECT_EQ(shown(list), "SPY||ARCA|Y|N");
@@ -292,8 +292,8 @@ TEST_F(SymbolListTest, TheFirstSymbolsShowWhileTheRestLoadAndUnloadingCancelsThe
                      return_value := 0; end $$)");
     auto* list = new frmStockPermissions(session());
     list->show();
-    list->loading().wait(500);
-    EXPECT_TRUE(list->loading().isRunning());
+    EXPECT_TRUE(QTest::qWaitFor([list] { return list->lstStocks->model()->rowCount() >= 500; }));
+    EXPECT_TRUE(qbtest::Loading(*list));
     EXPECT_GE(list->lstStocks->model()->rowCount(), 500);
     EXPECT_EQ(list->lstStocks->model()->index(0, 0).data().toString(), "S00001");
     EXPECT_FALSE(list->cmdSave->isEnabled());

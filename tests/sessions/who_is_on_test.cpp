@@ -60,8 +60,7 @@ protected:
         if (!window_) {
             window_ = std::make_unique<frmUserList>(qbtest::TestSession());
             window_->show();
-            EXPECT_TRUE(qbtest::WaitForOperations()); // the offices before the list
-            window_->WhoIsOnLoad().wait();
+            EXPECT_TRUE(qbtest::WaitForLoads(*window_)); // the offices, then the list
         }
         return *window_;
     }
@@ -97,7 +96,7 @@ protected:
     }
     void refresh() {
         click(window().cmdRefresh);
-        window().WhoIsOnLoad().wait();
+        EXPECT_TRUE(qbtest::WaitForLoads(window()));
     }
     std::unique_ptr<frmUserList> window_;
 };
@@ -344,8 +343,7 @@ TEST_F(WhoIsOn, ClosedUnderTheBoxOfAFailedRefresh) {
         auto* w = qobject_cast<frmUserList*>(
             forms::Open(qbtest::TestSession(), QStringLiteral("frmUserList"), forms::Mode::Single));
         ASSERT_TRUE(w);
-        ASSERT_TRUE(qbtest::WaitForOperations());
-        w->WhoIsOnLoad().wait();
+        ASSERT_TRUE(qbtest::WaitForLoads(*w));
         QPointer<frmUserList> guard(w);
         db().exec("alter function usp_GetWhoIsOn rename to usp_GetWhoIsOnAway");
         bool hiddenUnderBox = false;

@@ -60,7 +60,7 @@ std::vector<qb::WebTreeNode> TreeNodes(const qb::WebPermissionModel& model) {
         const std::string_view key = tree.keys.text(n);
         qb::WebTreeNode& node = nodes.emplace_back();
         node.key = QString::fromUtf8(key.data(), static_cast<qsizetype>(key.size()));
-        node.label = qb::MemberLabel(node.key);
+        node.label = node.key.mid(node.key.indexOf(QLatin1Char('.')) + 1); // a member's user id
         node.picture = tree.pictures[static_cast<size_t>(n)];
         node.parent = tree.parents[static_cast<size_t>(n)];
     }

@@ -41,20 +41,26 @@ void WebWindowsTest::click(QWidget* button) {
     EXPECT_TRUE(qbtest::WaitForOperations());
 }
 
+qb::WebTreeModel& WebWindowsTest::tree() {
+    auto* shown = qobject_cast<qb::WebTreeModel*>(manager_->trvHierarchy->model());
+    EXPECT_NE(shown, nullptr);
+    return *shown;
+}
+
 QStringList WebWindowsTest::nodeLabels() {
     QStringList labels;
-    for (int n = 0; n < manager_->tree().nodeCount(); ++n)
-        labels.append(manager_->tree().node(n).label);
+    for (int n = 0; n < tree().nodeCount(); ++n)
+        labels.append(tree().indexOfNode(n).data().toString());
     return labels;
 }
 
 int WebWindowsTest::node(const QString& key) {
-    return manager_->tree().nodeOfKey(key);
+    return tree().nodeOfKey(key);
 }
 
 void WebWindowsTest::clickNode(const QString& key, Qt::KeyboardModifiers modifiers) {
     QTreeView* view = manager_->trvHierarchy;
-    const QModelIndex index = manager_->tree().indexOfNode(node(key));
+    const QModelIndex index = tree().indexOfNode(node(key));
     ASSERT_TRUE(index.isValid()) << key.toStdString();
     view->scrollTo(index);
     QTest::mouseClick(view->viewport(), Qt::LeftButton, modifiers,

@@ -2,6 +2,7 @@
 // The manager on a web database with a small tree, and helpers that click and
 // type in its windows as the administrator does.
 #include "WebpermsFixture.h"
+#include "qb/WebTreeModel.h"
 #include "qb/frmWebPermissionEdit.h"
 #include "qb/frmWebPermissionManager.h"
 #include "qbtest/TestSession.h"
@@ -20,6 +21,8 @@ protected:
     // The labels of the tree's nodes in node order.
     QStringList nodeLabels();
     int node(const QString& key);
+    // The tree the manager's view shows.
+    qb::WebTreeModel& tree();
     void clickNode(const QString& key, Qt::KeyboardModifiers modifiers = {});
     qb::frmWebPermissionEdit& editor() { return manager_->editor(); }
     qb::WebPermissionModel& web_model() { return manager_->web; }

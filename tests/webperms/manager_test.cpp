@@ -14,7 +14,7 @@ namespace {
 
 class ManagerTest : public WebWindowsTest {
 protected:
-    QColor back(const QString& key) { return manager_->tree().background(node(key)); }
+    QColor back(const QString& key) { return tree().background(node(key)); }
     static QColor highlight() { return QApplication::palette().color(QPalette::Highlight); }
     void search(const QString& text) {
         manager_->txtSearchObject->setFocus();
@@ -32,8 +32,8 @@ TEST_F(ManagerTest, RefreshBuildsTheTreeInOrderAndExpandsTwoLevels) {
     EXPECT_EQ(nodeLabels(), QStringList({"ROOT", "ADMIN1", "A", "X", "U", "C", "B", "U", "V"}));
     QTreeView* view = m.trvHierarchy;
     for (const char* expanded : {"ROOT", "A", "B"})
-        EXPECT_TRUE(view->isExpanded(m.tree().indexOfNode(node(expanded)))) << expanded;
-    EXPECT_FALSE(view->isExpanded(m.tree().indexOfNode(node("C"))));
+        EXPECT_TRUE(view->isExpanded(tree().indexOfNode(node(expanded)))) << expanded;
+    EXPECT_FALSE(view->isExpanded(tree().indexOfNode(node("C"))));
     EXPECT_TRUE(m.cmdCreateNew->isEnabled());
     EXPECT_FALSE(m.cmdEdit->isEnabled());
 
@@ -51,7 +51,7 @@ TEST_F(ManagerTest, WithoutRootTheTreeStaysEmptyAfterTheWrongBox) {
     addGroup("A", "");
     dialogs.expect("Wrong\r\n424\r\nThe web database has no group ROOT.");
     frmWebPermissionManager& m = openManager();
-    EXPECT_EQ(m.tree().nodeCount(), 0);
+    EXPECT_EQ(tree().nodeCount(), 0);
     EXPECT_TRUE(m.cmdCreateNew->isEnabled());
 }
 
@@ -76,7 +76,7 @@ TEST_F(ManagerTest, SearchMarksTheFirstMatchByItsKind) {
 
     search("C");
     EXPECT_EQ(back("C"), QColor(250, 250, 100));
-    EXPECT_TRUE(m.trvHierarchy->isExpanded(m.tree().indexOfNode(node("A"))));
+    EXPECT_TRUE(m.trvHierarchy->isExpanded(tree().indexOfNode(node("A"))));
     EXPECT_EQ(m.tvwNodeCol, QStringList{"C"});
     click(m.cmdEdit);
     EXPECT_EQ(editor().group, "C");
@@ -190,7 +190,7 @@ TEST_F(ManagerTest, AnUnreachableDatabaseGivesItsBoxesAndAnEmptyTree) {
     for (int i = 0; i < 5; ++i)
         dialogs.answer();
     frmWebPermissionManager& m = openManager();
-    EXPECT_EQ(m.tree().nodeCount(), 0);
+    EXPECT_EQ(tree().nodeCount(), 0);
     ASSERT_EQ(dialogs.boxes().size(), 5u);
     EXPECT_TRUE(dialogs.boxes()[0].text.startsWith("Connection error to web database.\r\n"));
     EXPECT_FALSE(dialogs.boxes()[0].text.contains("Password"));

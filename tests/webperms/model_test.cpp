@@ -178,23 +178,3 @@ TEST_F(WebModelTest, EveryLoadFailsWithItsBoxWhenTheConnectionIsClosed) {
         EXPECT_EQ(box.title, kAppTitle);
     }
 }
-
-TEST(WebUserRecord, CopyObjectCopiesEveryFieldAndNothingWithoutASource) {
-    WebUser source;
-    source.userid = "A";
-    source.ProfitCenter = "PC";
-    source.FinanceAccountingView = 1;
-    source.FinanceAccess = 2;
-    source.TradingAccess = 3;
-    source.ManagerAccess = 4;
-    source.AdministrativeAccess = 5;
-    source.SiteAccess = 6;
-    WebUser copy;
-    copy.CopyObject(&source);
-    EXPECT_EQ(copy.userid, "A");
-    EXPECT_EQ(copy.ProfitCenter, "PC");
-    EXPECT_EQ(copy.SiteAccess, 6);
-    EXPECT_EQ(copy.AdministrativeAccess, 5);
-    copy.CopyObject(nullptr);
-    EXPECT_EQ(copy.userid, "A");
-}

@@ -275,11 +275,6 @@ void fillUserGroups(WebPermissionModel& model, const ado::Rows& rows) {
 WebPermissionModel::WebPermissionModel()
     : dictUser(userOf), dictGroupUser(membersOf), dictUserGroup(groupsOf) {}
 
-void WebUser::CopyObject(const WebUser* source) {
-    if (source)
-        *this = *source;
-}
-
 QString WebName(const QString& text) {
     // Most texts are stored normalised already: those are kept without a copy.
     bool normalised =
@@ -297,10 +292,6 @@ QString MemberEntry(const QString& group, const QString& user) {
     *out++ = QLatin1Char('.');
     std::copy(user.cbegin(), user.cend(), out);
     return WebName(entry);
-}
-
-QString MemberLabel(const QString& entry) {
-    return entry.mid(entry.indexOf(QLatin1Char('.')) + 1);
 }
 
 namespace {

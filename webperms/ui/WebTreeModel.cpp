@@ -43,15 +43,6 @@ void WebTreeModel::setTree(IndexedWebTree tree) {
     endResetModel();
 }
 
-WebTreeNode WebTreeModel::node(int n) const {
-    WebTreeNode node;
-    node.key = key(n);
-    node.label = label(n);
-    node.picture = tree_.pictures[static_cast<size_t>(n)];
-    node.parent = parentNode(n);
-    return node;
-}
-
 QString WebTreeModel::key(int n) const {
     return textOf(tree_.keys.text(n));
 }

@@ -17,6 +17,7 @@ enum class OfficeWindowPart { Rights = 1, Offices };
 // on it and the codes of the offices he holds now; a part that failed is
 // read as holding none.
 struct OfficeWindowLoad {
+    using Part = OfficeWindowPart;
     ObjectRights rights;
     QStringList officeCodes;
 };

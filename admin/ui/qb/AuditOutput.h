@@ -23,7 +23,6 @@ public:
 
     // Shows these records at once (nullptr: none); the output owns them.
     void setRecords(RowsModel* records);
-    RowsModel* records() const { return records_; }
     long recordCount() const; // every record received, shown or not
     audit::Record record(long row) const;
     bool isEmpty() const { return recordCount() == 0; }

@@ -47,8 +47,6 @@ public:
     QPushButton* cmdClose;
     QLabel* lblStatus;
 
-    // The read of the last Get Details.
-    BackgroundQuery& DetailsLoad() { return detailsLoad_; }
     // The records being read, not yet shown (nullptr when none).
     RowsModel* rtfPhantom() const { return rtfPhantom_; }
     // The filters of the last Get Details.
@@ -68,7 +66,7 @@ private:
     void cmdPrint_Click();
 
     WindowWork* work_;
-    BackgroundQuery detailsLoad_;
+    BackgroundQuery detailsLoad_{this}; // a child: the window's loads are found among its children
     RowsModel* rtfPhantom_ = nullptr;
     int userPicked_ = 0; // the entry of cmbUser picked last; -1 after typing
     AuditOutput::Position iFindStart;

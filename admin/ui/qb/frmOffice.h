@@ -19,7 +19,6 @@ class Session;
 class RowsModel;
 class UAPerms;
 class WindowWork;
-struct OfficeWindowLoad;
 
 class frmOffice : public QWidget {
     Q_OBJECT
@@ -32,8 +31,6 @@ public:
 
     QListWidget* lstOffices;
     QTreeView* lstUsers; // "Trader Id", "Trader Name", "Rep Code"
-    // The traders of the office clicked last arrive here, off the window's thread.
-    BackgroundQuery& TradersLoad() { return usersLoad_; }
     QPushButton* cmdNewOffice;
     QPushButton* cmdCopy;
     QPushButton* cmdClose;
@@ -45,7 +42,6 @@ private:
     Session& session_;
     void Form_Load();
     void StartLoad(bool withRights);
-    void TakeLoad(const OfficeWindowLoad& load, const Failures& failed, bool withRights);
     void TakeAllowedOffices(const QStringList& codes);
     void lstOffices_Click();
     void ListOfficeTraders(const QString& accountCode);
@@ -57,7 +53,7 @@ private:
     std::unique_ptr<UAPerms> perms_;
     QStringList aAllowedOffices;
     RowsModel* users_;
-    BackgroundQuery usersLoad_;
+    BackgroundQuery usersLoad_{this}; // a child: the window's loads are found among its children
 };
 
 } // namespace qb

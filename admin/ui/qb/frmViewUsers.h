@@ -31,7 +31,6 @@ public:
     QPushButton* cmdClose;
 
     RowsModel& Users() { return *users_; }
-    BackgroundQuery& UsersLoad() { return usersLoad_; }
     // The grid as the export writes it.
     QString ExportText();
 
@@ -42,7 +41,7 @@ private:
     void cmdExport_Click();
 
     RowsModel* users_;
-    BackgroundQuery usersLoad_;
+    BackgroundQuery usersLoad_{this}; // a child: the window's loads are found among its children
 };
 
 } // namespace qb

@@ -61,7 +61,7 @@ AheadReads RegisteredAheadReads(Session& session) {
 // current one's. The trader list loads beside it, without the administrators.
 Outcome<MainWindowLoad> ReadMainWindowLoad(const Access& access, const AheadReads& ahead) {
     MainWindowLoad load;
-    Failures failures;
+    PartFailures<MainWindowPart> failures;
     {
         ado::Connection current = access.open(Db::Current);
         ado::Batch batch(current);

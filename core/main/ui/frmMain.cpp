@@ -425,10 +425,9 @@ Outcome<> frmMain::TakeRightsAndLinks(const Outcome<MainWindowLoad>& load) {
     try {
         mPerms = std::make_unique<UAPerms>();
         mPerms->AddStaticPermission(QStringLiteral("cmdExit"), true);
-        if (const DbFailure* failed = load.failedParts().of(MainWindowPart::Rights))
-            ShowDBError(*failed);
-        else
-            CallShowingError([&] { mPerms->TakeFormObjects(load.value().rights); });
+        Show(load, {FailedOr(MainWindowPart::Rights, [this](const MainWindowLoad& read) {
+                 CallShowingError([&] { mPerms->TakeFormObjects(read.rights); });
+             })});
         ApplyControlPermissions();
 
         ServerMessaging& messaging = *session_.messaging;

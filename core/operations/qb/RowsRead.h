@@ -1,27 +1,23 @@
 #pragma once
-// A list read by an operation: the rows taken before what stopped the read,
-// and that failure with the provider errors that came with it, so the window
-// shows the rows and then the error box.
+// A list read by an operation that goes on after it fails: the rows taken
+// before what stopped the read are the value's, and that failure, with the
+// provider errors that came with it, is the part the list belongs to, so the
+// window shows the rows and then the error box.
 #include "qb/Outcome.h"
 #include "qb/RowsSoFar.h"
 
 #include <QList>
-#include <optional>
 #include <utility>
 
 namespace qb {
 
-template <class Row> struct RowsRead {
-    QList<Row> rows;
-    std::optional<DbFailure> failure; // none: every row was read
-
-    // A read done on `cn`: its error takes the provider errors of `cn`.
-    static RowsRead Of(RowsSoFar<Row> read, const ado::Connection& cn) {
-        RowsRead taken{std::move(read.rows), std::nullopt};
-        if (read.error)
-            taken.failure = DbFailure::Of(*read.error, cn);
-        return taken;
-    }
-};
+// The rows of a read done on `cn`; what stopped it becomes `part`'s failure.
+template <class Row, class Part, class Given>
+QList<Row> RowsOf(RowsSoFar<Row> read, const ado::Connection& cn, PartFailures<Part>& failed,
+                  Given part) {
+    if (read.error)
+        failed.add(DbFailure::Of(*read.error, cn), part);
+    return std::move(read.rows);
+}
 
 } // namespace qb

@@ -23,6 +23,7 @@ namespace qb {
 // does not open).
 enum class CreationLoadPart { Web = 1, Categories };
 struct CreationWindowLoad {
+    using Part = CreationLoadPart;
     QList<QBCategory> categories;
 };
 Outcome<CreationWindowLoad> LoadCreationWindow(const Access& access);
@@ -100,7 +101,9 @@ Outcome<CreationChoices> CheckCreation(const CreationForm& form);
 
 // What became of a run. Each id's steps on the trading database commit with
 // its audit record, or none of them stays; the first id that fails ends it.
+enum class CreationPart;
 struct CreationRunEnd {
+    using Part = CreationPart;
     QStringList created;
     std::optional<QString> failedId;
     KeptSteps kept;       // of the failed id, on the web and historic databases

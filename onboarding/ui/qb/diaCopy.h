@@ -48,8 +48,6 @@ public:
     QPushButton* OKButton;
     QPushButton* CancelButton;
 
-    // The load failed (already shown): the dialog is not shown.
-    bool loadFailed() const { return loadFailed_; }
     bool running() const { return running_; }
 
     void setVisible(bool visible) override;

@@ -75,8 +75,6 @@ public:
     Dictionary<int> dictCategorySource; // checked description -> lstTraders index, -1 none
     bool bSearchTyping = false;
 
-    // The load failed (already shown): the window is not shown.
-    bool loadFailed() const { return loadFailed_; }
     bool running() const { return running_; }
 
     int exec() override;
@@ -91,8 +89,7 @@ private:
     Session& session_;
     void BuildControls();
     void Form_Load();
-    void TakeLoad(const CreationWindowLoad& load, const Failures& failed);
-    void TakeWebCheck(const DbFailure* failure);
+    void ListCategories(const QList<QBCategory>& categories);
     void cmdAddUserID_Click();
     void AddRow(const NewTraderId& data);
     void cmdEdit_Click();
@@ -125,7 +122,8 @@ private:
     // Puts the focus on the field a refusal points at (a CreationField).
     void FocusField(int field);
     void StartRun(CreationForm form);
-    void TakeRun(const CreationRunEnd& end, const Failures& failed);
+    void TakeCompletedRun();
+    void TakeFailedRun(const Outcome<CreationRunEnd>& run);
     void SetRunning(bool running);
 
     WindowWork* work_;

@@ -15,14 +15,29 @@ namespace qb {
 
 // The parts of an outcome that can fail while the others are delivered: a
 // window's rights read beside its load, the audit record of a change that
-// stands without it, the change sets of a gateway.
-enum class ConfigPart { Rights = 1, Audit, GatewayServers, GatewayTraders };
+// stands without it, the change sets of a gateway, and each list a window
+// reads (what was read of it before it failed is delivered).
+enum class ConfigPart {
+    Rights = 1,
+    Audit,
+    GatewayServers,
+    GatewayTraders,
+    Pairs,
+    Contacts,
+    Products,
+    ProductTypes,
+    Gateways,
+    Servers,
+    AssignedTraders,
+    AssignedServers
+};
 
 // ---------------------------------------------------------------- CommonData
 
 struct CommonDataLoad {
-    RowsRead<CommonDataPair> pairs;
-    ObjectRights rights; // on the form "frmCommonData"; ConfigPart::Rights when not read
+    using Part = ConfigPart;
+    QList<CommonDataPair> pairs; // ConfigPart::Pairs when not all were read
+    ObjectRights rights;         // on the form "frmCommonData"; ConfigPart::Rights when not read
 };
 Outcome<CommonDataLoad> ReadCommonData(const Access& access);
 // The refusal of a new pair without a key, asked before the pair is
@@ -35,7 +50,11 @@ Outcome<Nothing> RemoveCommonDataPair(const Access& access, const QString& key,
 
 // ---------------------------------------------------------------- contacts (backup database)
 
-Outcome<RowsRead<QString>> ReadContactList(const Access& access);
+struct ContactList {
+    using Part = ConfigPart;
+    QStringList ids; // ConfigPart::Contacts when not all were read
+};
+Outcome<ContactList> ReadContactList(const Access& access);
 // None when the database holds no such contact.
 Outcome<std::optional<ContactRecord>> ReadContactRecord(const Access& access, const QString& id);
 // Writes a contact shown (update) or a new one.
@@ -45,10 +64,11 @@ Outcome<Nothing> RemoveContact(const Access& access, const QString& id);
 // ---------------------------------------------------------------- futures products
 
 struct FutProductLists {
-    ObjectRights rights; // on the form "frmFutProducts"; ConfigPart::Rights when not read
-    RowsRead<FutProductRow> products;
-    // Not read when the products' read failed.
-    std::optional<RowsRead<QString>> types;
+    using Part = ConfigPart;
+    ObjectRights rights;           // on the form "frmFutProducts"; ConfigPart::Rights when not read
+    QList<FutProductRow> products; // ConfigPart::Products when not all were read
+    // ConfigPart::ProductTypes when not all were read; not read when the products' read failed.
+    QStringList types;
 };
 // The rights, then the products and their types from the backup database.
 Outcome<FutProductLists> ReadFutProductLists(const Access& access);
@@ -94,16 +114,18 @@ Outcome<Nothing> RewriteOrderRoutes(const Access& access, const QList<routing::R
 // ---------------------------------------------------------------- gateways
 
 struct GatewayLists {
-    RowsRead<QString> gateways;
-    // Not read when the gateways' read failed.
-    std::optional<RowsRead<gateways::Server>> servers;
+    using Part = ConfigPart;
+    QStringList gateways; // ConfigPart::Gateways when not all were read
+    // ConfigPart::Servers when not all were read; not read when the gateways' read failed.
+    QList<gateways::Server> servers;
 };
 Outcome<GatewayLists> ReadGatewayLists(const Access& access);
 
 struct GatewayAssignments {
-    RowsRead<QString> traders;
-    // Not read when the traders' read failed.
-    std::optional<RowsRead<QString>> servers;
+    using Part = ConfigPart;
+    QStringList traders; // ConfigPart::AssignedTraders when not all were read
+    // ConfigPart::AssignedServers when not all were read; not read when the traders' read failed.
+    QStringList servers;
 };
 Outcome<GatewayAssignments> ReadGatewayAssignments(const Access& access, const QString& gateway);
 
@@ -116,6 +138,7 @@ struct GatewayChanges {
 // What stopped the save is the failed part (ConfigPart::GatewayServers or
 // GatewayTraders): a failed server change set sends no trader one.
 struct GatewaySave {
+    using Part = ConfigPart;
     bool serversSaved = false;
     bool tradersSaved = false;
 };

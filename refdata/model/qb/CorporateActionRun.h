@@ -18,9 +18,14 @@
 
 namespace qb {
 
+// The parts that fail while the rest goes on: a step's audit record, and the
+// list of actions (those read before it failed are delivered).
+enum class CorporateActionPart { Audit = 1, Actions };
+
 struct CorporateActionList {
-    bool connected = true; // false: the corporate-actions database took no connection
-    RowsRead<CorporateAction> actions;
+    using Part = CorporateActionPart;
+    bool connected = true;          // false: the corporate-actions database took no connection
+    QList<CorporateAction> actions; // CorporateActionPart::Actions when not all were read
 };
 Outcome<CorporateActionList> ReadCorporateActions(const Access& access);
 
@@ -58,9 +63,6 @@ private:
 // True when the Charting database took the connection.
 Outcome<bool> OpenChartingDatabase(const std::shared_ptr<ChartingRun>& run,
                                    const ChartingTarget& target);
-
-// The part of a step that fails while the step goes on: its audit record.
-enum class CorporateActionPart { Audit = 1 };
 
 // One approved action: applied on every open Charting database that does
 // not have it yet, in order, each one reached recorded; logged and audited

@@ -15,8 +15,9 @@ namespace qb {
 
 // A change done, with SymbolPart::Audit among its failed parts when its
 // audit record could not be written (the change stands all the same).
-// Failed: the change failed, and nothing was audited.
-enum class SymbolPart { Audit = 1 };
+// Failed: the change failed, and nothing was audited. A list read goes on
+// after it fails: what was read before is delivered, the rest is its part's.
+enum class SymbolPart { Audit = 1, IpoEntries };
 
 // ---------------------------------------------------------------- stocks
 
@@ -74,7 +75,11 @@ enum class SplitField { None = 0, OldSymbol, NewSymbol, NewShares, OldShares };
 // symbol is blank or a share count is no number above 0.
 Outcome<int32_t> RecordStockSplit(const Access& access, StockSplit split);
 
-Outcome<RowsRead<IpoEntry>> ReadIpoEntries(const Access& access);
+struct IpoEntries {
+    using Part = SymbolPart;
+    QList<IpoEntry> entries; // SymbolPart::IpoEntries when not all were read
+};
+Outcome<IpoEntries> ReadIpoEntries(const Access& access);
 // The refusal of a new IPO symbol, asked before the entry is confirmed: none
 // given, one of `listed` in any case (the field IpoField::Listed: the window
 // shows its row), or one that breaks the symbols' rule.

@@ -1,5 +1,4 @@
 #pragma once
-#include "qb/RowsRead.h"
 
 #include <QDialog>
 #include <functional>
@@ -40,7 +39,8 @@ private:
     WindowWork* work_;
     void Form_Load();
     // Appends the pairs read, then shows what stopped the read.
-    void LoadData(const RowsRead<CommonDataPair>& pairs);
+    void LoadData(const QList<CommonDataPair>& pairs);
+    void FitToPairs();
     void ShowRights();
     QList<QPushButton*> changeButtons() const;
     // Writes the pair (or removes it); `written` runs once the database took it.

@@ -44,7 +44,7 @@ private:
     void Form_Load();
     // Reads the list (again); `then` runs after it is shown, and its box.
     void LoadActions(const std::function<void()>& then = {});
-    void ShowActions(const CorporateActionList& list, bool opening);
+    bool ShowActions(const CorporateActionList& list, bool opening);
     void chkSelectAll_Click();
     void cmdApprove_Click();
     void cmdReject_Click();

@@ -52,7 +52,6 @@ private:
     Session& session_;
     WindowWork* work_;
     void Form_Load();
-    void TakeLists(const FutProductLists& lists);
     void ApplyEditState();
     void ShowProduct(QTreeWidgetItem* row);
     void ClearValues();

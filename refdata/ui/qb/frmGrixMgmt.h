@@ -1,5 +1,6 @@
 #pragma once
 #include <QSet>
+#include <QStringList>
 #include <QWidget>
 #include <functional>
 
@@ -16,6 +17,7 @@ namespace qb {
 class Session;
 class IdChecksModel;
 class WindowWork;
+template <class T> class Outcome;
 struct GatewayAssignments;
 struct GatewayLists;
 
@@ -69,8 +71,10 @@ private:
     void btnAddGateway_Click();
     void txtTraders_KeyUp(int key);
     QString currentGatewayId() const;
-    void LoadLists(const GatewayLists& lists);
-    void MarkAssignments(const GatewayAssignments& assigned);
+    void ListGateways(const QStringList& ids);
+    void LoadServers(const Outcome<GatewayLists>& lists);
+    void MarkTraders(const QStringList& traders);
+    void MarkServers(const QStringList& servers);
     // What the assignments' load and save hold.
     QList<QWidget*> assignmentControls() const;
 

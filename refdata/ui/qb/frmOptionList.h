@@ -40,7 +40,6 @@ public:
     QPushButton* cmdDelete;
     QPushButton* cmdExit;
 
-    BackgroundQuery& loading() { return loading_; }
     OptionSeriesModel& series() { return *series_; }
     // The picker holds no date while it shows its lowest date, which it
     // shows blank.
@@ -65,8 +64,8 @@ private:
     void RemoveKnown(const QString& symbol);
 
     OptionSeriesModel* series_;
-    BackgroundQuery loading_;
-    QHash<QString, int> known_; // option symbol -> times listed (letter case counts)
+    BackgroundQuery loading_{this}; // a child: the window's loads are found among its children
+    QHash<QString, int> known_;     // option symbol -> times listed (letter case counts)
     bool emptyGrid_ = false;
     bool loaded_ = false;
 };

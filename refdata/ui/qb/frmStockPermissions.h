@@ -38,10 +38,6 @@ public:
     QPushButton* cmdOption;
     QPushButton* cmdSymbolMapping;
 
-    // The list's load, which runs off this thread once the window first shows.
-    BackgroundQuery& loading() { return loading_; }
-    StockListModel& stocks() { return *stocks_; }
-
 protected:
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -70,7 +66,7 @@ private:
 
     StockListModel* stocks_;
     QSortFilterProxyModel* sorted_;
-    BackgroundQuery loading_;
+    BackgroundQuery loading_{this}; // a child: the window's loads are found among its children
     bool loaded_ = false;
     bool loadStopped_ = false;
 };

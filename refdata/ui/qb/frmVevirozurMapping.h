@@ -32,9 +32,6 @@ public:
     QPushButton* cmdAddEdit;
     QPushButton* cmdRemove;
 
-    BackgroundQuery& loading() { return loading_; }
-    RowsModel& mappings() { return *mappings_; }
-
 protected:
     void showEvent(QShowEvent* event) override;
 
@@ -54,7 +51,7 @@ private:
 
     RowsModel* mappings_;
     RowsSortProxy* sorted_;
-    BackgroundQuery loading_;
+    BackgroundQuery loading_{this}; // a child: the window's loads are found among its children
     bool loaded_ = false;
 };
 

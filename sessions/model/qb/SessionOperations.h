@@ -12,6 +12,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <vector>
 
 namespace qb {
@@ -40,16 +41,20 @@ enum class WhoIsOnPart { Offices = 1, Logins, TovrentaUsers, QuellborneUsers };
 
 // The list view's opening: the administrator's traders with their office
 // (UAd_LoadAllGroups; the first office of a trader returned twice) and the
-// logins of usp_GetWhoIsOn, read together; each part fails on its own.
+// logins of usp_GetWhoIsOn, read together; each part fails on its own. A
+// failure of the link under both reads is the offices' part alone: the
+// logins are not read, and that says no more.
 struct UserListOpening {
+    using Part = WhoIsOnPart;
     QHash<QString, QString> offices;
-    ado::Rows logins;
+    std::optional<ado::Rows> logins; // none: not read
 };
 Outcome<UserListOpening> ReadUserListOpening(const Access& access);
 
 // The host view's offices and two lists; the second is not read after a
 // failure of the first.
 struct HostViewRead {
+    using Part = WhoIsOnPart;
     QHash<QString, QString> offices;
     QList<HostUser> tovrenta;
     QList<HostUser> quellborne;

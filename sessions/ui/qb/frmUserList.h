@@ -57,8 +57,6 @@ public:
 
     int16_t mode() const { return mode_; }
     const WhoIsOnModel& whoIsOn() const { return model_; }
-    // The refresh in progress (tests wait for its end).
-    BackgroundQuery& WhoIsOnLoad() { return query_; }
     // Reads the list again (Refresh).
     void RefreshWhoIsOn();
 
@@ -77,7 +75,7 @@ private:
     // The list's opening reads its logins with the offices; a refresh streams them.
     void BeginLogins();
     void TakeLogins(const ado::Rows& batch); // throws what the list cannot read
-    void ShowOpeningLogins(const ado::Rows& logins, const DbFailure* failure);
+    void TakeOpeningLogins(const std::optional<ado::Rows>& logins);
     void FillFilterLists();
     void Filter_Click(int which);
     void ApplyFilters();
@@ -86,14 +84,15 @@ private:
     void lvUsers_ColumnClick(int column);
     bool FindRow(QLineEdit* box, bool otherColumns, const QString& refusal);
     void LoadHostUsers();
-    void ShowHostUsers(const HostViewRead& read, const Failures& failed, bool loggedOnOnly);
+    void ListTovrentaUsers(const QList<HostUser>& users, bool loggedOnOnly);
+    void ListQuellborneUsers(const QList<HostUser>& users, bool loggedOnOnly);
     void FindUser();
 
     WindowWork* work_;
     int16_t mode_ = 1;
     WhoIsOnModel model_;
-    BackgroundQuery query_;
-    bool resultOpen_ = false; // the last refresh reached the end of its query
+    BackgroundQuery query_{this}; // a child: the window's loads are found among its children
+    bool resultOpen_ = false;     // the last refresh reached the end of its query
     bool resultStarted_ = false;
     bool filtersFilled_ = false;
     bool sortPutBack_ = false;         // the remembered sort taken at the first load

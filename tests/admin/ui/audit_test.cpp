@@ -61,7 +61,7 @@ protected:
 
     void getDetails() {
         QTest::mouseClick(window->cmdDetail, Qt::LeftButton);
-        window->DetailsLoad().wait();
+        EXPECT_TRUE(qbtest::WaitForLoads(*window));
     }
     QStringList shown() const {
         QStringList details;
@@ -230,7 +230,7 @@ TEST_F(AuditTest, F3WalksTheMatchesAndWrapsAround) {
 
     // Enter runs Get Details again: the search starts from the top.
     QTest::keyClick(window->txtFind, Qt::Key_Return);
-    window->DetailsLoad().wait();
+    EXPECT_TRUE(qbtest::WaitForLoads(*window));
     EXPECT_FALSE(window->rtfDetail->hasSelection());
     EXPECT_EQ(shown(), kToday);
     f3();
@@ -304,7 +304,7 @@ TEST_F(AuditTest, AFailedQueryShowsTheErrorBoxAndLeavesTheOutputEmpty) {
 // window closes, are freed off the interface thread.
 TEST_F(AuditTest, ReplacedAndClosedRecordsAreFreedOffTheInterfaceThread) {
     getDetails();
-    QPointer<RowsModel> first = window->rtfDetail->records();
+    QPointer<QAbstractItemModel> first = window->rtfDetail->model();
     const int asked = ReleasesAsked();
     getDetails();
     EXPECT_TRUE(first.isNull());
@@ -312,7 +312,7 @@ TEST_F(AuditTest, ReplacedAndClosedRecordsAreFreedOffTheInterfaceThread) {
     const int replaced = ReleasesAsked();
     EXPECT_GT(replaced, asked);
 
-    QPointer<RowsModel> second = window->rtfDetail->records();
+    QPointer<QAbstractItemModel> second = window->rtfDetail->model();
     window.reset();
     EXPECT_TRUE(second.isNull());
     EXPECT_GT(ReleasesAsked(), replaced);

@@ -690,7 +690,7 @@ TEST_F(KillSwitchTest, ATraderWhoCannotBeToldDoesNotStopTheOthers) {
 class ViewUsersTest : public FirmsTest {
 protected:
     frmViewUsers& users() {
-        shown(users_).UsersLoad().wait();
+        EXPECT_TRUE(qbtest::WaitForLoads(shown(users_)));
         return *users_;
     }
     QStringList gridRow(int r) {
@@ -723,7 +723,7 @@ TEST_F(ViewUsersTest, TheFirstFirmShowsAtOnceAndExportsAsCsv) {
     EXPECT_EQ(users().grdUsers->columnWidth(0), 135);
 
     clickRow(users().lstMPID, "QBTR");
-    users().UsersLoad().wait();
+    EXPECT_TRUE(qbtest::WaitForLoads(users()));
     EXPECT_EQ(gridRow(1), (QStringList{"T3", "Null", "7000"}));
     const QByteArray exported = exportTo(dir.filePath("qbtr.csv"));
     EXPECT_EQ(exported, "TraderID, Name, BuyingPower\r\n"
@@ -751,7 +751,7 @@ TEST_F(ViewUsersTest, ExportReplacesWholeAddsNoExtensionAndReportsAFailure) {
         old.write(QByteArray(5000, 'x'));
     }
     forms::Invoke(users(), "FillUsers", "NONE");
-    users().UsersLoad().wait();
+    EXPECT_TRUE(qbtest::WaitForLoads(users()));
     EXPECT_EQ(users().Users().rowCount(), 0);
     EXPECT_EQ(exportTo(path), "TraderID, Name, BuyingPower\r\n");
     EXPECT_FALSE(QFile::exists(path + ".csv"));
@@ -792,8 +792,7 @@ TEST_F(FirmsTest, AFailedReadAtLoadShowsTheErrorBoxAndAnEmptyWindow) {
     delete &users;
     dialogs.answer();
     auto& again = forms::Load<frmViewUsers>(qbtest::TestSession());
-    ASSERT_TRUE(qbtest::WaitForOperations());
-    again.UsersLoad().wait();
+    ASSERT_TRUE(qbtest::WaitForLoads(again));
     EXPECT_EQ(again.lstMPID->count(), 4);
     EXPECT_EQ(again.Users().rowCount(), 0);
     EXPECT_EQ(dialogs.boxes().size(), 4u);

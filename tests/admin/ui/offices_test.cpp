@@ -49,7 +49,7 @@ protected:
     // Clicks an office and waits until its traders have arrived.
     void openOffice(const QString& name) {
         clickRow(offices().lstOffices, name);
-        offices().TradersLoad().wait();
+        EXPECT_TRUE(qbtest::WaitForLoads(offices()));
     }
     QStringList traders() {
         QStringList rows;

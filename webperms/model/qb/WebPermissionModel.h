@@ -32,9 +32,6 @@ public:
     int16_t ManagerAccess = 0;
     int16_t AdministrativeAccess = 0;
     int16_t SiteAccess = 0;
-
-    // Copies every field of source; nothing without one.
-    void CopyObject(const WebUser* source);
 };
 
 // One group of the organisation tree.
@@ -54,8 +51,6 @@ using WebGroupPtr = std::shared_ptr<WebGroup>;
 QString WebName(const QString& text);
 // "GROUP.USER", the member entry of a map row (also the key of its tree node).
 QString MemberEntry(const QString& group, const QString& user);
-// The user id of a member entry: the text after its first ".".
-QString MemberLabel(const QString& entry);
 
 // A dictionary as Dictionary is (keys in the order they were added, compared
 // exactly) whose entries from a load stay in the load's rows until they are

@@ -24,7 +24,6 @@ public:
     void setTree(IndexedWebTree tree); // every node with the normal colours
     void clear() { setTree({}); }
     int nodeCount() const { return tree_.nodeCount(); }
-    WebTreeNode node(int n) const; // with its key and label
     QString key(int n) const;
     QString label(int n) const;
     int parentNode(int n) const { return tree_.parents[static_cast<size_t>(n)]; }

@@ -36,7 +36,6 @@ public:
     bool blCtrlSel = false;
 
     frmWebPermissionEdit& editor() { return *editor_; }
-    WebTreeModel& tree() { return *treeModel_; }
     // The node the tree view itself has current; -1 for none.
     int currentNode() const;
 

@@ -22,6 +22,7 @@ enum class MainWindowPart { Rights = 1 };
 
 // Done though the rights failed (failed part Rights): read as holding none.
 struct MainWindowLoad {
+    using Part = MainWindowPart;
     OfficeListRead offices;
     AdminListRead administrators;
     FirmListRead firms;
