@@ -19,7 +19,8 @@ struct EveryFailedPart {};
 // One step of the order a window takes a done outcome in: a part, whose
 // failure is shown when it failed; a part that ends the window's steps when
 // it failed (`StopAt`); a part whose failure is shown, else a step of the
-// window's own is taken (`FailedOr`); every failed part; or a step of the
+// window's own is taken (`FailedOr`); a part whose failure the window shows
+// in a box of its own (`ShownIn`); every failed part; or a step of the
 // window's own (one that returns false ends the window's steps).
 template <class T> class ShowStep {
 public:
@@ -45,7 +46,10 @@ public:
         if (!named_)
             return step_(outcome.value());
         if (const DbFailure* failure = outcome.failedParts().of(part_)) {
-            ShowDBError(*failure);
+            if (box_)
+                box_(*failure);
+            else
+                ShowDBError(*failure);
             return !stops_;
         }
         return !step_ || step_(outcome.value());
@@ -57,6 +61,10 @@ public:
     }
     template <class Step> ShowStep otherwise(Step step) && {
         step_ = ShowStep(std::move(step)).step_;
+        return std::move(*this);
+    }
+    ShowStep shownIn(std::function<void(const DbFailure&)> box) && {
+        box_ = std::move(box);
         return std::move(*this);
     }
 
@@ -76,6 +84,7 @@ private:
     bool stops_ = false;
     bool every_ = false;
     std::function<bool(const T&)> step_;
+    std::function<void(const DbFailure&)> box_;
 };
 
 namespace outcome_detail {
@@ -86,6 +95,10 @@ template <class Given> struct PartStep {
 template <class Given, class Step> struct PartOrStep {
     Given part;
     Step step;
+};
+template <class Given> struct PartInBox {
+    Given part;
+    std::function<void(const DbFailure&)> box;
 };
 } // namespace outcome_detail
 
@@ -99,8 +112,14 @@ outcome_detail::PartOrStep<Given, Step> FailedOr(Given part, Step step) {
     return {part, std::move(step)};
 }
 
+// The failure of `part`, when it failed, in the window's own `box`.
+template <class Given>
+outcome_detail::PartInBox<Given> ShownIn(Given part, std::function<void(const DbFailure&)> box) {
+    return {part, std::move(box)};
+}
+
 // The steps as the window writes them: parts, `StopAt`, `FailedOr`,
-// `EveryFailedPart` and its own.
+// `ShownIn`, `EveryFailedPart` and its own.
 template <class T> class ShowOrder {
 public:
     template <class Given>
@@ -111,6 +130,9 @@ public:
     template <class Given, class Step>
     ShowOrder(outcome_detail::PartOrStep<Given, Step> at)
         : step_(ShowStep<T>(at.part).otherwise(std::move(at.step))) {}
+    template <class Given>
+    ShowOrder(outcome_detail::PartInBox<Given> at)
+        : step_(ShowStep<T>(at.part).shownIn(std::move(at.box))) {}
 
     const ShowStep<T>& step() const { return step_; }
 
