@@ -33,7 +33,7 @@ inline bool stillLoading(QWidget* window) {
     if (auto* report = qobject_cast<qb::ListReportWindow*>(window))
         return report->load().isRunning();
     if (auto* trades = qobject_cast<qb::frmTradeList*>(window))
-        return !trades->isLoaded();
+        return !trades->cmdPrint->isEnabled(); // Print waits for the load
     return false;
 }
 

@@ -50,6 +50,11 @@ namespace {
 // The heap is left as the console leaves it: never trimmed here.
 constexpr bool kTrimHeap = false;
 
+// Print comes back once the list's load has ended.
+bool loadEnded(const qb::frmTradeList& list) {
+    return list.cmdPrint->isEnabled();
+}
+
 const char* const kTraders[] = {"ALICE", "BOB", "CAROL", "DAVE", "ERIN", "FRANK", "GRACE", "HEIDI"};
 
 void fill(PGconn* pg, long rows) {
@@ -187,14 +192,14 @@ ListRun loadList(qb::Session& session, qb::frmTrade& reports, QPushButton* butto
             firstRows = std::make_unique<bench::PaintStop>(
                 viewport, [&list] { return list && list->model()->rowCount() > 0; }, clock);
             lastRows = std::make_unique<bench::PaintStop>(
-                viewport, [&list] { return list && list->isLoaded(); }, clock);
+                viewport, [&list] { return list && loadEnded(*list); }, clock);
         }
         if (gap > run.stallMs) {
             run.stallMs = gap;
             run.stallRows = list->model()->rowCount();
             run.stallAtMs = clock.nsecsElapsed() / 1e6;
         }
-        if (done || !list->isLoaded())
+        if (done || !loadEnded(*list))
             return;
         lastRows->ask();
         if (!lastRows->painted())
@@ -250,7 +255,7 @@ void measureMode(qb::Session& session, const QString& database, qb::frmTrade& re
                 return;
             QElapsedTimer clock;
             clock.start();
-            list.sorted()->sort(6);
+            list.lvTrades->model()->sort(6);
             sortMs = clock.nsecsElapsed() / 1e6;
         });
         if (run.rows != rows) {
@@ -302,7 +307,7 @@ void measureMode(qb::Session& session, const QString& database, qb::frmTrade& re
         }
     });
     list->show();
-    while (!list->isLoaded())
+    while (!loadEnded(*list))
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     const double cancelMs = cancelClock.isValid() ? cancelClock.nsecsElapsed() / 1e6 : 1e9;
     list.reset();

@@ -17,6 +17,7 @@
 
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QScreen>
 #include <QTest>
 #include <QTreeWidget>
@@ -72,10 +73,10 @@ bool nextView(QWidget& window, int view) {
 }
 
 // Rows load off the GUI thread: the pointer is back to normal at the end. The
-// trade list starts its load once it shows.
+// trade list starts its load once it shows; its Print comes back at the end.
 void waitForRows(QWidget& window) {
     if (auto* list = qobject_cast<qb::frmTradeList*>(&window)) {
-        EXPECT_TRUE(QTest::qWaitFor([list] { return list->isLoaded(); }, kLoadMs));
+        EXPECT_TRUE(QTest::qWaitFor([list] { return list->cmdPrint->isEnabled(); }, kLoadMs));
     }
     EXPECT_TRUE(QTest::qWaitFor([] { return qb::MousePointer() == qb::vbDefault; }, kLoadMs))
         << window.objectName().toStdString() << " still loads";

@@ -526,4 +526,11 @@ TEST(OperationsTest, ShowShowsAWholeOutcomeWithItsFailedPartsInTheWindowsOrder) 
     EXPECT_TRUE(Show(Outcome<Load>::Failed(failure("gone")),
                      [&](const DbFailure& f) { shownBy = f.description; }));
     EXPECT_EQ(shownBy, "gone");
+
+    // A part the window shows in a box of its own; a part read well shows none.
+    QStringList ownBox;
+    const auto own = [&](const DbFailure& f) { ownBox << f.description; };
+    EXPECT_FALSE(Show(load, {ShownIn(LoadPart::Names, own), ShownIn(LoadPart::Rights, own)}));
+    EXPECT_EQ(ownBox, QStringList{"no rights"});
+    EXPECT_EQ(script.boxes().size(), 10u);
 }

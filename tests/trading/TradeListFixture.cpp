@@ -72,7 +72,6 @@ frmTradeList& TradeListTest::openList(const ReportMode& mode) {
     CurrentReportMode(qbtest::TestSession()) = mode;
     list_ = static_cast<frmTradeList*>(forms::Open(
         qbtest::TestSession(), QStringLiteral("frmTradeList"), forms::Mode::NewModeless));
-    EXPECT_TRUE(QTest::qWaitFor([this] { return !list_ || list_->isLoaded(); }, 20000));
     EXPECT_TRUE(qbtest::WaitForOperations());
     return *list_;
 }
@@ -107,7 +106,7 @@ QStringList TradeListTest::rowTexts(const frmTradeList& list, int row) {
 }
 
 void TradeListTest::checkWithSpace(frmTradeList& list, int shownRow) {
-    list.lvTrades->setCurrentIndex(list.sorted()->index(shownRow, 0));
+    list.lvTrades->setCurrentIndex(list.lvTrades->model()->index(shownRow, 0));
     QTest::keyClick(list.lvTrades, Qt::Key_Space);
 }
 

@@ -41,7 +41,8 @@ int listed(frmTrade& reports, int startBack, int endBack, Qt::Key report) {
         20000);
     if (!opened)
         return -1;
-    EXPECT_TRUE(QTest::qWaitFor([list] { return list->isLoaded(); }, 20000));
+    // Print comes back once the load has ended.
+    EXPECT_TRUE(QTest::qWaitFor([list] { return list->cmdPrint->isEnabled(); }, 20000));
     const int rows = list->model()->rowCount();
     list->close();
     return rows;

@@ -70,7 +70,7 @@ protected:
         const Outcome<Nothing> started = query.ExecuteQuery(
             args, wait.Waiter(), receiver ? receiver : counter(), [&ended] { ended = true; });
         if (started.isFailed()) {
-            notStarted << query.ErrorText(started.failure().error());
+            notStarted << query.ErrorText(started.failure());
             return false;
         }
         EXPECT_FALSE(ended) << "told before the events ran";
@@ -278,10 +278,11 @@ TEST_F(ListQueryTest, AListOpenedWhileAnotherQueriesLeavesTheFirstToEndOnItsOwn)
     ASSERT_TRUE(QTest::qWaitFor([&] { return running() == 2; }, 20000));
 
     db().exec("update gate set opened = true");
-    ASSERT_TRUE(QTest::qWaitFor([this] { return list_->isLoaded(); }, 20000));
+    // Print comes back once a list's load has ended.
+    ASSERT_TRUE(QTest::qWaitFor([this] { return list_->cmdPrint->isEnabled(); }, 20000));
     EXPECT_EQ(list_->Label8->text(), "0 records");
     ASSERT_FALSE(second.isNull());
-    EXPECT_FALSE(second->isLoaded());
+    EXPECT_FALSE(second->cmdPrint->isEnabled());
     auto* secondWait = second->findChild<frmPleaseWait*>();
     ASSERT_NE(secondWait, nullptr);
     EXPECT_TRUE(secondWait->isVisible());

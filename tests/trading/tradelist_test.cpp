@@ -15,6 +15,7 @@
 #include "qbtest/TestSession.h"
 #include "qbtest/Windows.h"
 
+#include <QAbstractProxyModel>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
@@ -100,7 +101,7 @@ TEST_F(TradeListTest, LayoutPerModeWithAndWithoutRights) {
         frmTradeList& list = openList(c.mode);
         EXPECT_EQ(list.windowTitle(), c.caption);
         EXPECT_EQ(list.model()->columnCount(), c.columns);
-        EXPECT_EQ(list.sortKey(), c.sortColumn);
+        EXPECT_EQ(list.lvTrades->header()->sortIndicatorSection(), c.sortColumn);
         EXPECT_EQ(list.model()->title(c.sortColumn), "DateTime");
         QStringList shown, enabled;
         for (QPushButton* b : list.findChildren<QPushButton*>()) {
@@ -141,8 +142,9 @@ TEST_F(TradeListTest, SortsByTimeFirstAndFlipsOnASecondClick) {
     list.show();
     const auto column = [&list](int c) {
         QStringList texts;
-        for (int r = 0; r < list.sorted()->rowCount(); ++r)
-            texts.append(list.sorted()->index(r, c).data().toString());
+        const QAbstractItemModel* shown = list.lvTrades->model();
+        for (int r = 0; r < shown->rowCount(); ++r)
+            texts.append(shown->index(r, c).data().toString());
         return texts;
     };
     EXPECT_EQ(column(listcolumns::Symbol), (QStringList{"AAPL", "MSFT", "IBM"})); // by DateTime
@@ -166,11 +168,12 @@ TEST_F(TradeListTest, SelectionFollowsTheChecksAfterMouseUp) {
     list.model()->setChecked(2, true);
     EXPECT_EQ(list.iLastItemIndex, 3);
     // Clicking row 1 (unchecked) selects it; at mouse-up the checks win.
-    const QRect second = list.lvTrades->visualRect(list.sorted()->index(1, 3));
+    const auto* shown = qobject_cast<QAbstractProxyModel*>(list.lvTrades->model());
+    const QRect second = list.lvTrades->visualRect(shown->index(1, 3));
     QTest::mouseClick(list.lvTrades->viewport(), Qt::LeftButton, {}, second.center());
     QList<int> selected;
     for (const QModelIndex& index : list.lvTrades->selectionModel()->selectedRows())
-        selected.append(list.sorted()->mapToSource(index).row());
+        selected.append(shown->mapToSource(index).row());
     std::sort(selected.begin(), selected.end());
     EXPECT_EQ(selected, (QList<int>{0, 2}));
     EXPECT_EQ(list.iLastItemIndex, 2);
@@ -240,9 +243,8 @@ TEST_F(TradeListTest, OpenedWhileTheTraderListLoadsItShowsTheRowsOnceTheListIsIn
     list_ = static_cast<frmTradeList*>(forms::Open(
         qbtest::TestSession(), QStringLiteral("frmTradeList"), forms::Mode::NewModeless));
     ASSERT_TRUE(list_);
-    EXPECT_FALSE(list_->isLoaded());
+    EXPECT_FALSE(list_->cmdPrint->isEnabled()); // Print waits for the load
     hold.release();
-    ASSERT_TRUE(QTest::qWaitFor([this] { return !list_ || list_->isLoaded(); }, 20000));
     ASSERT_TRUE(qbtest::WaitForOperations());
     ASSERT_TRUE(list_);
     ASSERT_EQ(list_->model()->rowCount(), 1);
@@ -296,7 +298,7 @@ TEST_F(TradeListTest, CancelWhileRowsArriveKeepsTheRowsShown) {
             if (!wait->CommandCanceled)
                 QTest::mouseClick(wait->btnCancel, Qt::LeftButton);
     });
-    ASSERT_TRUE(QTest::qWaitFor([this] { return list_->isLoaded(); }, 20000));
+    ASSERT_TRUE(qbtest::WaitForOperations());
     const long shown = list_->model()->rowCount();
     EXPECT_GT(shown, 0);
     EXPECT_LT(shown, 3000);
@@ -331,7 +333,6 @@ TEST_F(TradeListTest, EscapeInTheListCancelsAHeldLoadAndGivesPrintAndCopyBack) {
     EXPECT_FALSE(list_->cmdCopy->isEnabled());
 
     QTest::keyClick(list_->lvTrades, Qt::Key_Escape);
-    ASSERT_TRUE(QTest::qWaitFor([this] { return !list_ || list_->isLoaded(); }, 20000));
     ASSERT_TRUE(qbtest::WaitForOperations());
     holder.rollbackTrans();
     ASSERT_TRUE(list_);
@@ -367,7 +368,6 @@ TEST_F(TradeListTest, TheWaitWindowCountsTheRowsSoFarAndEscapeThereCancels) {
         copyHeld = !list_->cmdCopy->isEnabled();
         QTest::keyClick(wait->btnCancel, Qt::Key_Escape);
     });
-    ASSERT_TRUE(QTest::qWaitFor([this] { return list_->isLoaded(); }, 20000));
     ASSERT_TRUE(qbtest::WaitForOperations());
     ASSERT_GT(rowsThen, 0);
     EXPECT_EQ(label, "Rendering results... " + QString::number(rowsThen - rowsThen % 10));
@@ -480,8 +480,9 @@ TEST_F(TradeListTest, ASortAndWidthsGivenByTheAdministratorStayInThisRunAndTheNe
     trade("ALICE", at(kToday, 11), 300, 20, "IBM");
     const auto symbols = [](const frmTradeList& list) {
         QStringList texts;
-        for (int r = 0; r < list.sorted()->rowCount(); ++r)
-            texts.append(list.sorted()->index(r, listcolumns::Symbol).data().toString());
+        const QAbstractItemModel* shown = list.lvTrades->model();
+        for (int r = 0; r < shown->rowCount(); ++r)
+            texts.append(shown->index(r, listcolumns::Symbol).data().toString());
         return texts;
     };
 

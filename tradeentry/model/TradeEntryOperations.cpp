@@ -37,11 +37,11 @@ Outcome<TradeRecorded> RecordTradeAudited(const Access& access,
     TradeRecorded recorded;
     recorded.rptid = recorder->Record(values);
     recorded.failureText = recorder->failureText();
-    Failures failed;
+    Outcome<TradeRecorded>::Failures failed;
     if (recorded.rptid >= 0) {
         const Outcome<Nothing> audit = WriteAuditRecord(access, AuditTradeAdd, auditDetails);
         if (audit.isFailed())
-            failed.add(audit.failure());
+            failed.add(audit.failure(), TradeRecordPart::Audit);
     }
     return Outcome<TradeRecorded>::Done(std::move(recorded), std::move(failed));
 }

@@ -6,6 +6,7 @@
 #include "qb/ExecutorLink.h"
 #include "qb/Outcome.h"
 #include "qb/ServerMessaging.h"
+#include "qb/ShowOutcome.h"
 #include "qb/TradeEntryOperations.h"
 #include "qb/WindowWork.h"
 
@@ -23,17 +24,17 @@ void Record(WindowWork& work, const Access& access, const std::shared_ptr<TradeE
             return RecordTradeAudited(access, recorder, trade.values, trade.auditDetails);
         },
         [run](const Outcome<TradeRecorded>& done) {
-            if (ShowIfNotDone(done))
-                return;
-            const TradeRecorded& recorded = done.value();
-            if (recorded.rptid < 0) {
-                if (!recorded.failureText.isEmpty())
-                    MsgBox(recorded.failureText);
-                MsgBox(QStringLiteral("Trade was not added"), vbOKOnly, run->notAddedTitle);
-                return;
-            }
-            ShowFailures(done.failedParts()); // the audit record's: the trade stays recorded
-            run->recorded(recorded.rptid);
+            Show(done, {[&run](const TradeRecorded& recorded) {
+                            if (recorded.rptid >= 0)
+                                return true;
+                            if (!recorded.failureText.isEmpty())
+                                MsgBox(recorded.failureText);
+                            MsgBox(QStringLiteral("Trade was not added"), vbOKOnly,
+                                   run->notAddedTitle);
+                            return false;
+                        },
+                        TradeRecordPart::Audit, // the trade stays recorded
+                        [&run](const TradeRecorded& recorded) { run->recorded(recorded.rptid); }});
         });
 }
 

@@ -222,11 +222,11 @@ Outcome<Nothing> GetTrades::ExecuteQuery(const TradeQueryArgs& a, const QueryWai
         wait, receiver, std::move(ended));
 }
 
-QString GetTrades::ErrorText(const RuntimeError& error) const {
-    if (error.number() == -2147217900)
-        return QStringLiteral("GetTrades class\r\nDescr : ") + error.description();
-    return QStringLiteral("GetTrades class\r\nError : ") + QString::number(error.number()) +
-           QStringLiteral("\r\nDescr : ") + error.description();
+QString GetTrades::ErrorText(const DbFailure& failure) const {
+    if (failure.number == -2147217900)
+        return QStringLiteral("GetTrades class\r\nDescr : ") + failure.description;
+    return QStringLiteral("GetTrades class\r\nError : ") + QString::number(failure.number) +
+           QStringLiteral("\r\nDescr : ") + failure.description;
 }
 
 // ---------------------------------------------------------------- GetTickets
@@ -259,9 +259,9 @@ Outcome<Nothing> GetTickets::ExecuteQuery(const TicketQueryArgs& a, const QueryW
         wait, receiver, std::move(ended));
 }
 
-QString GetTickets::ErrorText(const RuntimeError& error) const {
-    return QStringLiteral("GetTickets class\r\nError : ") + QString::number(error.number()) +
-           QStringLiteral("\r\nDescr : ") + error.description();
+QString GetTickets::ErrorText(const DbFailure& failure) const {
+    return QStringLiteral("GetTickets class\r\nError : ") + QString::number(failure.number) +
+           QStringLiteral("\r\nDescr : ") + failure.description;
 }
 
 } // namespace qb

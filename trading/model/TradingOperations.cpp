@@ -13,7 +13,7 @@ Outcome<ObjectRights> ReadRights(const Access& access, const QString& form) {
 
 Outcome<ReportsWindowLoad> ReadReportsWindowLoad(const Access& access) {
     ReportsWindowLoad load;
-    Failures failed;
+    Outcome<ReportsWindowLoad>::Failures failed;
     const Outcome<ObjectRights> rights = ReadRights(access, QStringLiteral("frmTrade"));
     if (rights.isFailed())
         failed.add(rights.failure(), ReportsLoadPart::Rights);
@@ -27,6 +27,16 @@ Outcome<ReportsWindowLoad> ReadReportsWindowLoad(const Access& access) {
     else
         load.firms = firms.value();
     return Outcome<ReportsWindowLoad>::Done(std::move(load), std::move(failed));
+}
+
+Outcome<ObjectRights> RightsOf(const Outcome<ReportsWindowLoad>& load) {
+    if (load.isFailed())
+        return Outcome<ObjectRights>::Failed(load.failure());
+    if (!load.isDone())
+        return Outcome<ObjectRights>::Done();
+    if (const DbFailure* rights = load.failedParts().of(ReportsLoadPart::Rights))
+        return Outcome<ObjectRights>::Failed(*rights);
+    return Outcome<ObjectRights>::Done(load.value().rights);
 }
 
 std::shared_ptr<ListQuery> MakeListQuery(const Access& access, ListKind kind) {

@@ -8,6 +8,7 @@
 #include "qb/ReportLaunchers.h"
 #include "qb/Session.h"
 #include "qb/SharedLists.h"
+#include "qb/ShowOutcome.h"
 #include "qb/SimpleCombo.h"
 #include "qb/TextFit.h"
 #include "qb/UAPerms.h"
@@ -528,30 +529,23 @@ void frmTrade::Form_Load() {
 }
 
 void frmTrade::TakeLoad(const Outcome<ReportsWindowLoad>& outcome) {
-    // A load that did not run as a whole (its connection refused) is shown
-    // once, as its rights' failure; the window goes on with no rights read.
-    static const ReportsWindowLoad nothingRead;
-    const ReportsWindowLoad& load = outcome.isDone() ? outcome.value() : nothingRead;
-    Failures failed = outcome.failedParts();
-    if (outcome.isFailed())
-        failed.add(outcome.failure(), ReportsLoadPart::Rights);
     mPerms = std::make_unique<UAPerms>();
     for (const char* name : kAllowedAtLoad)
         mPerms->AddStaticPermission(QString::fromLatin1(name), true);
-    const DbFailure* rightsFailure = failed.of(ReportsLoadPart::Rights);
-    if (rightsFailure)
-        ShowDBError(*rightsFailure);
-    else
-        CallShowingError([&] { mPerms->TakeFormObjects(load.rights); });
-
-    // A firm list that cannot be read is reported; the firm box keeps its
-    // built-in codes and the rest of the window loads all the same.
-    if (const DbFailure* firmsFailure = failed.of(ReportsLoadPart::Firms)) {
-        ShowDBError(*firmsFailure);
-    } else if (!load.firms.isEmpty()) {
-        cmbFirm->clear();
-        cmbFirm->addItems(load.firms);
-    }
+    // A load that did not run as a whole (its connection refused) is shown
+    // once; the window goes on with no rights read. A firm list that cannot
+    // be read is reported; the firm box keeps its built-in codes and the rest
+    // of the window loads all the same.
+    Show(outcome, {FailedOr(ReportsLoadPart::Rights,
+                            [this](const ReportsWindowLoad& load) {
+                                CallShowingError([&] { mPerms->TakeFormObjects(load.rights); });
+                            }),
+                   FailedOr(ReportsLoadPart::Firms, [this](const ReportsWindowLoad& load) {
+                       if (!load.firms.isEmpty()) {
+                           cmbFirm->clear();
+                           cmbFirm->addItems(load.firms);
+                       }
+                   })});
     cmbFirm->setCurrentIndex(-1);
     cmbFirm->setEditText(QString());
 
@@ -559,8 +553,7 @@ void frmTrade::TakeLoad(const Outcome<ReportsWindowLoad>& outcome) {
               mPerms->isAllowed(QStringLiteral("endDate")));
     PutBackCriteria();
     loading_ = false;
-    loadRights_ = rightsFailure ? Outcome<ObjectRights>::Failed(*rightsFailure)
-                                : Outcome<ObjectRights>::Done(load.rights);
+    loadRights_ = RightsOf(outcome);
     emit loadEnded();
     if (std::exchange(activationWaits_, false))
         Form_Activate();

@@ -11,6 +11,7 @@
 #include "qb/RowsModel.h"
 #include "qb/Session.h"
 #include "qb/SharedLists.h"
+#include "qb/ShowOutcome.h"
 #include "qb/TextFit.h"
 #include "qb/UAPerms.h"
 #include "qb/WindowMemory.h"
@@ -179,8 +180,13 @@ frmTradeList::frmTradeList(Session& session, QWidget* parent)
     iFormWidth = width();
     mTradeListPerms = std::make_unique<UAPerms>();
     PrepareLayout();
-    // Once the window is up (a box of the load shows over it).
+    // Once the window is up (a box of the load shows over it); Print and Copy
+    // Data wait for the load from the start.
     loadStarted_ = true;
+    loadHold_ = work_->wait({cmdPrint, cmdCopy}, {}, [this] {
+        if (currentWait_ && !currentWait_->CommandCanceled)
+            currentWait_->btnCancel->click();
+    });
     QTimer::singleShot(0, this, &frmTradeList::RunLoad);
 }
 
@@ -445,7 +451,7 @@ void frmTradeList::AcceptBatch(int source, const ado::Rows& batch, long first,
                 labelDue = true;
         }
     } catch (const RuntimeError& error) {
-        loadError_ = error;
+        rowsTaken_ = Outcome<Nothing>::Failed(DbFailure::Of(error));
         ShowPendingRows();
         if (wait.Query)
             wait.Query->cancel();
@@ -479,7 +485,7 @@ void frmTradeList::RunQuery(std::shared_ptr<ListQuery> query, ListKind kind, Ran
     runningQuery_ = query;
     const auto source = std::make_shared<int>(-1);
     const auto receiver = [this, wait, source, kind, part](const ado::Rows& batch) {
-        if (loadError_)
+        if (!rowsTaken_.isDone())
             return;
         long first = 0;
         if (*source < 0) {
@@ -498,12 +504,7 @@ void frmTradeList::RunQuery(std::shared_ptr<ListQuery> query, ListKind kind, Ran
         wait->deleteLater();
         currentWait_ = nullptr;
         ReleaseQuery(std::exchange(runningQuery_, nullptr));
-        if (loadError_) {
-            ShowDBError(*loadError_);
-            ended(false);
-            return;
-        }
-        ended(true);
+        ended(!Show(rowsTaken_));
     };
     const Outcome<Nothing> started =
         kind == ListKind::Trades
@@ -511,9 +512,8 @@ void frmTradeList::RunQuery(std::shared_ptr<ListQuery> query, ListKind kind, Ran
                   TradeArgs(criteria, mode_.bAwayTrade, bounds), wait->Waiter(), receiver, end)
             : static_cast<GetTickets&>(*query).ExecuteQuery(
                   TicketArgs(criteria, mode_.bPending, bounds), wait->Waiter(), receiver, end);
-    if (ShowIfNotDone(started, [&query](const DbFailure& failure) {
-            MsgBox(query->ErrorText(failure.error()), vbOKOnly);
-        }))
+    if (Show(started,
+             [&query](const DbFailure& failure) { MsgBox(query->ErrorText(failure), vbOKOnly); }))
         end();
 }
 
@@ -642,10 +642,6 @@ void frmTradeList::LoadTickets() {
 
 void frmTradeList::LoadList(ListKind kind) {
     SetMousePointer(vbHourglass);
-    loadHold_ = work_->wait({cmdPrint, cmdCopy}, {}, [this] {
-        if (currentWait_ && !currentWait_->CommandCanceled)
-            currentWait_->btnCancel->click();
-    });
     copyRows_ = 0;
     counters_ = {};
     pendingRows_.clear();

@@ -193,7 +193,7 @@ Outcome<bool> CopyCommissionSettings(const Access& access, const QString& target
 
 Outcome<AdjustFeesRead> ReadAdjustFees(const Access& access, const QString& trader) {
     AdjustFeesRead read;
-    Failures failed;
+    Outcome<AdjustFeesRead>::Failures failed;
     const auto fees = OnDatabase(access, Db::Backup,
                                  [&](ado::Connection& cn) { return LoadAdjustFees(cn, trader); });
     if (fees.isFailed()) {
@@ -426,7 +426,7 @@ Outcome<RateCopyRun> CopyRates(const Access& access, RateKind kind, const QStrin
     const RateTexts& texts = TextsOf(kind);
     // The rows before one that cannot be sent are copied; that one ends the copy.
     QList<RateCopy> copies;
-    Failures failed;
+    Outcome<RateCopyRun>::Failures failed;
     for (const RateCells& cells : rows) {
         const QStringList values = CopyValues(cells);
         const Outcome<Nothing> converted = Attempt([&] {
@@ -461,7 +461,7 @@ Outcome<RateCopyRun> CopyRates(const Access& access, RateKind kind, const QStrin
                 return true;
             });
             if (copied.isFailed() || !copied.value()) {
-                Failures stopped;
+                Outcome<RateCopyRun>::Failures stopped;
                 if (copied.isFailed())
                     stopped.add(copied.failure(), RateCopyPart::Row);
                 else

@@ -8,6 +8,7 @@
 #include "qb/Marks.h"
 #include "qb/RateRules.h"
 #include "qb/Session.h"
+#include "qb/ShowOutcome.h"
 #include "qb/TextFit.h"
 #include "qb/VbRuntime.h"
 #include "qb/WindowWork.h"
@@ -416,12 +417,12 @@ void RateList::CopyRows(const QString& targets, const QList<charges::RateCells>&
         [this, targets](const Outcome<charges::RateCopyRun>& run) {
             if (run.isCancelled())
                 return;
-            const bool stopped =
-                ShowIfNotDone(run) || run.value().refused || !run.failedParts().empty();
-            if (run.isDone() && run.value().refused)
-                ShowRefusal(*run.value().refused);
-            else if (run.isDone())
-                ShowFailures(run.failedParts());
+            const bool stopped = qb::Show(run, {[](const charges::RateCopyRun& copied) {
+                                                    if (copied.refused)
+                                                        ShowRefusal(*copied.refused);
+                                                    return !copied.refused;
+                                                },
+                                                StopAt(charges::RateCopyPart::Row)});
             if (stopped) {
                 // The rows before stay copied; the selection stays for another try.
                 MsgBox(text(kind_.copyError), vbCritical + vbOKCancel);

@@ -128,8 +128,13 @@ void fraAdjustFees::LoadAdjustFee() {
     startLoad([access = access(),
                user = editor().msUser] { return charges::ReadAdjustFees(access, user); },
               [this](const Outcome<charges::AdjustFeesRead>& read) {
-                  if (!ShowIfNotDone(read))
-                      ShowAdjustFees(read);
+                  using charges::AdjustFeesPart;
+                  using charges::AdjustFeesRead;
+                  Show(read, {[this](const AdjustFeesRead& shown) { ShowAdjustFees(shown.fees); },
+                              StopAt(AdjustFeesPart::Fees), StopAt(AdjustFeesPart::Comment),
+                              [this](const AdjustFeesRead& shown) {
+                                  lblReason->setText(shown.comment);
+                              }});
                   Select(cmbMarket, kNone);
                   MarketClick();
                   Select(cmbTraderType, QStringLiteral("Pro"));
@@ -137,17 +142,13 @@ void fraAdjustFees::LoadAdjustFee() {
               });
 }
 
-void fraAdjustFees::ShowAdjustFees(const Outcome<charges::AdjustFeesRead>& read) {
-    const charges::AdjustFeesRead& shown = read.value();
-    if (const std::optional<charges::AdjustFeeRow>& fees = shown.fees) {
-        txtAdjDate->setText(fees->date);
-        txtAdjAmount->setText(fees->amount.toShortText());
-        cboAdjType->setEditText(fees->type);
-        txtAdjTotal->setText(fees->total.toShortText());
-    }
-    if (!read.failedParts().empty())
-        return ShowFailures(read.failedParts());
-    lblReason->setText(shown.comment);
+void fraAdjustFees::ShowAdjustFees(const std::optional<charges::AdjustFeeRow>& fees) {
+    if (!fees)
+        return;
+    txtAdjDate->setText(fees->date);
+    txtAdjAmount->setText(fees->amount.toShortText());
+    cboAdjType->setEditText(fees->type);
+    txtAdjTotal->setText(fees->total.toShortText());
 }
 
 // ---------------------------------------------------------------- profit-centre adjustment

@@ -67,8 +67,4 @@ const QList<int>& fraRates::rebateFilterSelection() const {
     return rebates_->filterSelection;
 }
 
-int fraRates::lastSortColumn(const QTreeWidget* list) const {
-    return list == lstAdminRebates ? rebates_->lastSortColumn : charges_->lastSortColumn;
-}
-
 } // namespace qb

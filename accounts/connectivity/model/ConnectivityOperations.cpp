@@ -12,9 +12,9 @@ namespace qb::connectivity {
 namespace {
 
 // A read of a batch into its part of a value, or its failure as that part.
-template <class T, class Part>
-void Take(const ado::Deferred<T>& read, const ado::Connection& cn, T& into, Failures& failed,
-          Part part) {
+template <class T, class Parts, class Part>
+void Take(const ado::Deferred<T>& read, const ado::Connection& cn, T& into,
+          PartFailures<Parts>& failed, Part part) {
     Outcome<T> taken = Taken(read, cn);
     if (taken.isFailed())
         failed.add(taken.failure(), part);
@@ -46,7 +46,7 @@ Outcome<ConfigurationRead> ReadConfiguration(const Access& access, const QString
     const auto custom = LoadCustomKeys(batch, cn, trader, both);
     reads.run();
     ConfigurationRead read;
-    Failures failed;
+    Outcome<ConfigurationRead>::Failures failed;
     Take(catalogue, cn, read.catalogue, failed, ConfigurationPart::Catalogue);
     Take(ado::Deferred<TraderKeys>([&] {
              return TraderKeys{remote.get(), stored.get()};
@@ -169,7 +169,7 @@ Outcome<MarketsRead> ReadMarkets(const Access& access, const QString& trader) {
     const auto perm = LoadMarketPerm(reads.on(Db::Backup), trader);
     reads.run();
     MarketsRead read;
-    Failures failed;
+    Outcome<MarketsRead>::Failures failed;
     Take(markets, current, read.markets, failed, MarketsPart::Markets);
     Take(classType, current, read.classType, failed, MarketsPart::ClassType);
     Take(perm, backup, read.perm, failed, MarketsPart::Perm);

@@ -4,6 +4,7 @@
 #include "qb/Dialogs.h"
 #include "qb/KeyTyping.h"
 #include "qb/NumberEntry.h"
+#include "qb/ShowOutcome.h"
 #include "qb/TextFit.h"
 #include "qb/VbRuntime.h"
 
@@ -39,10 +40,9 @@ QStringList RuxaTexts(const QList<QLineEdit*>& boxes) {
 }
 
 void ShowRUXASaveError(const DbFailure& failure) {
-    setCurrentError(failure.error());
-    MsgBox(QStringLiteral("SaveRUXAUserConfig:\r\nError : ") + QString::number(failure.number) +
-               QStringLiteral("\r\nDescr : ") + failure.description,
-           vbOKOnly);
+    ShowFailureText(failure, QStringLiteral("SaveRUXAUserConfig:\r\nError : ") +
+                                 QString::number(failure.number) + QStringLiteral("\r\nDescr : ") +
+                                 failure.description);
 }
 
 } // namespace qb

@@ -128,31 +128,24 @@ void fraConfiguration::LoadConfigurations(const QString& traderId) {
             return connectivity::ReadConfiguration(access, traderId, miscKeys, otherKeys);
         },
         [this, misc](const Outcome<connectivity::ConfigurationRead>& read) {
-            if (ShowIfNotDone(read))
-                return;
-            ShowConfiguration(read, misc);
+            using connectivity::ConfigurationPart;
+            using connectivity::ConfigurationRead;
+            Show(read,
+                 {FailedOr(ConfigurationPart::Catalogue,
+                           [this](const ConfigurationRead& shown) {
+                               for (const connectivity::ConfigKeyDefault& key : shown.catalogue)
+                                   AddKeyRow(key.key, key.onByDefault, -1);
+                           }),
+                  FailedOr(ConfigurationPart::Trader,
+                           [this](const ConfigurationRead& shown) {
+                               CallShowingError([&] { ShowTraderConfigKeys(shown.trader); });
+                           }),
+                  FailedOr(ConfigurationPart::Custom, [this, misc](const ConfigurationRead& shown) {
+                      if (misc)
+                          FillCustomKeys(lstMiscKeys, shown.custom.misc, false);
+                      FillCustomKeys(lstOtherKeys, shown.custom.other, true);
+                  })});
         });
-}
-
-void fraConfiguration::ShowConfiguration(const Outcome<connectivity::ConfigurationRead>& outcome,
-                                         bool misc) {
-    using connectivity::ConfigurationPart;
-    const connectivity::ConfigurationRead& read = outcome.value();
-    const Failures& failed = outcome.failedParts();
-    if (const DbFailure* failure = failed.of(ConfigurationPart::Catalogue))
-        ShowDBError(*failure);
-    else
-        for (const connectivity::ConfigKeyDefault& key : read.catalogue)
-            AddKeyRow(key.key, key.onByDefault, -1);
-    if (const DbFailure* failure = failed.of(ConfigurationPart::Trader))
-        ShowDBError(*failure);
-    else
-        CallShowingError([&] { ShowTraderConfigKeys(read.trader); });
-    if (const DbFailure* failure = failed.of(ConfigurationPart::Custom))
-        return ShowDBError(*failure);
-    if (misc)
-        FillCustomKeys(lstMiscKeys, read.custom.misc, false);
-    FillCustomKeys(lstOtherKeys, read.custom.other, true);
 }
 
 QTreeWidgetItem* fraConfiguration::AddKeyRow(const QString& key, bool checked, int mark) {

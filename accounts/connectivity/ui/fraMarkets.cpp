@@ -84,26 +84,27 @@ void fraMarkets::LoadMarkets(const QString& traderId) {
     startLoad([access = access(),
                trader = Trim(traderId)] { return connectivity::ReadMarkets(access, trader); },
               [this](const Outcome<connectivity::MarketsRead>& read) {
-                  if (ShowIfNotDone(read))
-                      return;
-                  ShowMarkets(read);
-                  ShowTraderClassification(read);
+                  using connectivity::MarketsPart;
+                  using connectivity::MarketsRead;
+                  Show(read,
+                       {FailedOr(MarketsPart::Markets,
+                                 [this](const MarketsRead& shown) {
+                                     for (const connectivity::MarketRow& market : shown.markets)
+                                         AddRow(lvMarkets, market.description, market.market);
+                                 }),
+                        // a Null value raises
+                        FailedOr(MarketsPart::Perm,
+                                 [this](const MarketsRead& shown) { ShowMarketPerm(shown.perm); }),
+                        FailedOr(MarketsPart::ClassType, [this](const MarketsRead& shown) {
+                            ShowTraderClassification(shown.classType);
+                        })});
               });
 }
 
-void fraMarkets::ShowMarkets(const Outcome<connectivity::MarketsRead>& outcome) {
-    using connectivity::MarketsPart;
-    const connectivity::MarketsRead& read = outcome.value();
-    if (const DbFailure* failure = outcome.failedParts().of(MarketsPart::Markets))
-        ShowDBError(*failure);
-    else
-        for (const connectivity::MarketRow& market : read.markets)
-            AddRow(lvMarkets, market.description, market.market);
-    if (const DbFailure* failure = outcome.failedParts().of(MarketsPart::Perm))
-        return ShowDBError(*failure); // a Null value raises
-    if (!read.perm)
+void fraMarkets::ShowMarketPerm(const std::optional<QString>& perm) {
+    if (!perm)
         return;
-    msMarketsBefore = *read.perm;
+    msMarketsBefore = *perm;
     const QStringList parts = msMarketsBefore.split(QLatin1Char('/'));
     for (int i = 0; i < lvMarkets->topLevelItemCount(); ++i) {
         QTreeWidgetItem* row = lvMarkets->topLevelItem(i);
@@ -112,10 +113,7 @@ void fraMarkets::ShowMarkets(const Outcome<connectivity::MarketsRead>& outcome) 
     }
 }
 
-void fraMarkets::ShowTraderClassification(const Outcome<connectivity::MarketsRead>& outcome) {
-    if (const DbFailure* failure = outcome.failedParts().of(connectivity::MarketsPart::ClassType))
-        return ShowDBError(*failure);
-    const std::optional<QString>& stored = outcome.value().classType;
+void fraMarkets::ShowTraderClassification(const std::optional<QString>& stored) {
     if (!stored)
         return;
     for (int i = 0; i < lvClass->topLevelItemCount(); ++i) {

@@ -32,7 +32,7 @@ Outcome<AccountRead> ReadAccount(const Access& access, const QString& trader, bo
     reads.run();
 
     AccountRead read;
-    Failures failed;
+    Outcome<AccountRead>::Failures failed;
     if (!TakePart(read.info, info, backup, failed, AccountPart::Info) || !read.info ||
         !TakePart(read.lastLogin, lastLogin, backup, failed, AccountPart::LastLogin))
         return Outcome<AccountRead>::Done(std::move(read), std::move(failed));

@@ -9,7 +9,7 @@ namespace qb {
 Outcome<EditorLoad> ReadEditorLoad(const Access& access, bool reachWeb,
                                    std::optional<Outcome<ObjectRights>> rightsAhead) {
     EditorLoad load;
-    Failures failed;
+    Outcome<EditorLoad>::Failures failed;
     const Outcome<ObjectRights> rights =
         rightsAhead ? *rightsAhead : ReadFormObjects(access, QStringLiteral("frmUserMgmt"));
     if (rights.isDone())

@@ -20,7 +20,7 @@ Outcome<FuturesRead> ReadFutures(const Access& access, const QString& trader) {
     const auto balances = ReadFuturesBalances(reads.on(Db::Current), trader);
     reads.run();
     FuturesRead read;
-    Failures failed;
+    Outcome<FuturesRead>::Failures failed;
     try {
         read.info = info.get();
         const RowsSoFar<ListedProduct> products =

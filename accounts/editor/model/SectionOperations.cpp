@@ -21,7 +21,7 @@ Outcome<OverviewRead> ReadOverview(const Access& access, const QString& trader, 
             logins = LoggedInFrontEnds(batch, cn, trader);
         batch.run();
         OverviewRead read;
-        Failures failed;
+        Outcome<OverviewRead>::Failures failed;
         if (status)
             TakePart(read.status, *status, cn, failed, OverviewPart::Status);
         read.row = row.get();

@@ -13,6 +13,7 @@
 #include "qb/ServerMessaging.h"
 #include "qb/Session.h"
 #include "qb/SharedLists.h"
+#include "qb/ShowOutcome.h"
 #include "qb/VbRuntime.h"
 #include "qb/WindowWork.h"
 #include "qb/frmPrompt.h"
@@ -70,13 +71,14 @@ void ModifyFuturesBuyingPowerOnTheFly(ServerMessaging& messaging, WindowWork& wo
     account::StartFuturesOnTheFly(
         &work, access, messaging, trader, amount,
         [then = std::move(then), held = work.wait({})](const Outcome<account::FuturesPush>& sent) {
-            if (ShowIfNotDone(sent))
+            using account::FuturesPush;
+            if (Show(sent, {[](const FuturesPush& push) { Show(push.refused); },
+                            account::PushPart::Records, // the record's, before the confirmation
+                            [](const FuturesPush& push) {
+                                if (push.refused.isDone())
+                                    MsgBox(push.confirmation, vbOKOnly, kTradingTitle);
+                            }}))
                 return;
-            const account::FuturesPush& push = sent.value();
-            const bool refused = ShowIfNotDone(push.refused);
-            ShowFailures(sent.failedParts()); // the record's, before the confirmation
-            if (!refused)
-                MsgBox(push.confirmation, vbOKOnly, kTradingTitle);
             if (then)
                 then();
         });
@@ -130,12 +132,14 @@ void lblMassBPUpdate_Click(frmUserMgmt& editor, QWidget* trigger) {
     account::StartMassUpdate(
         &editor, Access::Of(session), *session.messaging, session.traders, lines,
         [held = editor.work().wait({trigger})](const Outcome<account::MassUpdateRun>& pushed) {
-            if (ShowIfNotDone(pushed))
-                return;
-            ShowIfNotDone(pushed.value().stopped); // what went out is on record all the same
-            ShowFailures(pushed.failedParts());
-            if (!pushed.value().notSent.isEmpty())
-                MsgBox(account::NotSentText(pushed.value().notSent), vbExclamation, kTradingTitle);
+            using account::MassUpdateRun;
+            // What went out is on record all the same.
+            Show(pushed,
+                 {[](const MassUpdateRun& run) { Show(run.stopped); }, account::PushPart::Records,
+                  [](const MassUpdateRun& run) {
+                      if (!run.notSent.isEmpty())
+                          MsgBox(account::NotSentText(run.notSent), vbExclamation, kTradingTitle);
+                  }});
         });
 }
 

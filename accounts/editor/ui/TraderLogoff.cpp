@@ -12,6 +12,7 @@
 #include "qb/SectionReads.h"
 #include "qb/ServerMessaging.h"
 #include "qb/Session.h"
+#include "qb/ShowOutcome.h"
 #include "qb/VbRuntime.h"
 #include "qb/WindowWork.h"
 #include "qb/frmUserMgmt.h"
@@ -106,11 +107,12 @@ void cmdDisableID_Click(frmUserMgmt& editor) {
         {editor.cmdDisableID},
         [access = Access::Of(editor.session()), trader] { return DisableTraderId(access, trader); },
         [&editor, trader](const Outcome<Nothing>& run) {
-            if (ShowIfNotDone(run))
-                return;
-            MsgBox(trader + QStringLiteral(" has been disabled"), vbOKOnly + vbInformation);
-            editor.cmdDisableID->setEnabled(false);
-            ShowFailures(run.failedParts());
+            Show(run, {[&] {
+                           MsgBox(trader + QStringLiteral(" has been disabled"),
+                                  vbOKOnly + vbInformation);
+                           editor.cmdDisableID->setEnabled(false);
+                       },
+                       EveryFailedPart()});
         });
 }
 

@@ -283,22 +283,45 @@ void fraAccount::LoadUserInfo(const QString& traderId, std::function<void()> the
     startLoad([access = access(), trader = Trim(traderId),
                inv] { return ReadAccount(access, trader, !inv); },
               [this, inv, then = std::move(then)](const Outcome<AccountRead>& read) {
-                  if (!ShowIfNotDone(read))
-                      ShowUserInfo(read.value(), read.failedParts(), inv);
+                  ShowUserInfo(read, inv);
                   if (then)
                       then();
               });
 }
 
-void fraAccount::ShowUserInfo(const AccountRead& read, const Failures& failed, bool inv) {
+void fraAccount::ShowUserInfo(const Outcome<AccountRead>& read, bool inv) {
     frmUserMgmt& ed = editor();
-    if (const DbFailure* failure = failed.of(AccountPart::Info)) {
-        ShowDBError(*failure);
-        return RememberShownValues();
-    }
+    Show(read,
+         {StopAt(AccountPart::Info),
+          [this](const AccountRead& shown) { return ShowTraderInfo(shown); },
+          StopAt(AccountPart::LastLogin),
+          [this, &ed](const AccountRead& shown) {
+              if (shown.lastLogin)
+                  lblLastLogin->setText(LastLoginText(*shown.lastLogin));
+              ed.blLoading = true;
+              loaded_[AccountField::FloatingMultiple] = QVariant();
+          },
+          FailedOr(AccountPart::Floating,
+                   [this](const AccountRead& shown) { ShowFloatingBPMultiple(shown.floating); }),
+          [this, inv] { ClearAccountFormula(inv); },
+          FailedOr(AccountPart::Formula,
+                   [this, inv](const AccountRead& shown) {
+                       if (!inv)
+                           ShowAccountFormula(shown.formula);
+                   }),
+          FailedOr(AccountPart::Platforms,
+                   [this](const AccountRead& shown) { ShowAllowedPlatforms(shown.platforms); })});
+    if (!read.isDone())
+        return;
+    ed.blLoading = false;
+    RememberShownValues();
+}
+
+bool fraAccount::ShowTraderInfo(const AccountRead& read) {
+    frmUserMgmt& ed = editor();
     if (!read.info) {
         EmptyForNewTrader(true);
-        return RememberShownValues();
+        return false;
     }
     const TraderInfoRow& info = *read.info;
     loaded_ = info.loaded;
@@ -329,23 +352,7 @@ void fraAccount::ShowUserInfo(const AccountRead& read, const Failures& failed, b
     ed.blLoading = true;
     cmbOffice->setCurrentIndex(cmbOffice->findText(Trim(info.officeName), Qt::MatchExactly));
     ed.blLoading = false;
-
-    if (const DbFailure* failure = failed.of(AccountPart::LastLogin)) {
-        ShowDBError(*failure);
-        return RememberShownValues();
-    }
-    if (read.lastLogin)
-        lblLastLogin->setText(LastLoginText(*read.lastLogin));
-
-    ed.blLoading = true;
-    ShowFloatingBPMultiple(read.floating, failed.of(AccountPart::Floating));
-    ShowAccountFormula(read.formula, failed.of(AccountPart::Formula), inv);
-    if (const DbFailure* failure = failed.of(AccountPart::Platforms))
-        ShowDBError(*failure);
-    else
-        ShowAllowedPlatforms(read.platforms);
-    ed.blLoading = false;
-    RememberShownValues();
+    return true;
 }
 
 void fraAccount::ShowAllowedPlatforms(const QVariant& stored) {
@@ -384,18 +391,17 @@ QString fraAccount::GetAllowedPlatformList() const {
         {chkPlatformQB->isChecked(), chkPlatformW->isChecked(), chkPlatformM->isChecked()});
 }
 
-void fraAccount::ShowAccountFormula(const std::optional<AccountFormulaRow>& formula,
-                                    const DbFailure* failure, bool inv) {
+void fraAccount::ClearAccountFormula(bool inv) {
     for (AccountField field :
          {AccountField::Formula, AccountField::Delta, AccountField::SubAccount})
         loaded_[field] = QVariant();
     if (inv) {
         txtBPDelta->setEnabled(false);
         txtBPMultiple->setEnabled(false);
-        return;
     }
-    if (failure)
-        return ShowDBError(*failure);
+}
+
+void fraAccount::ShowAccountFormula(const std::optional<AccountFormulaRow>& formula) {
     if (formula) {
         loaded_[AccountField::Formula] = formula->formula;
         loaded_[AccountField::Delta] = formula->delta;
@@ -412,10 +418,7 @@ void fraAccount::ShowAccountFormula(const std::optional<AccountFormulaRow>& form
     txtTraderNotes->setEnabled(true);
 }
 
-void fraAccount::ShowFloatingBPMultiple(const QVariant& stored, const DbFailure* failure) {
-    loaded_[AccountField::FloatingMultiple] = QVariant();
-    if (failure)
-        return ShowDBError(*failure);
+void fraAccount::ShowFloatingBPMultiple(const QVariant& stored) {
     if (stored.isValid()) {
         loaded_[AccountField::FloatingMultiple] = stored;
         txtFloatBP->setText(stored.toString());

@@ -160,16 +160,17 @@ void fraFutures::LoadUserFutures(const QString& traderId) {
     // shown in that order, each with its own failure.
     startLoad([access = access(), traderId] { return futures::ReadFutures(access, traderId); },
               [this](const Outcome<futures::FuturesRead>& read) {
-                  if (ShowIfNotDone(read))
-                      return;
-                  const Failures& failed = read.failedParts();
-                  ShowFutures(read.value(), failed.of(futures::FuturesPart::Account));
-                  ShowFuturesBalances(read.value().balances,
-                                      failed.of(futures::FuturesPart::Balances));
+                  using futures::FuturesPart;
+                  Show(read,
+                       {[this](const futures::FuturesRead& shown) { ShowFutures(shown); },
+                        FuturesPart::Account, [this] { ClearFuturesBalances(); },
+                        FailedOr(FuturesPart::Balances, [this](const futures::FuturesRead& shown) {
+                            ShowFuturesBalances(shown.balances);
+                        })});
               });
 }
 
-void fraFutures::ShowFutures(const futures::FuturesRead& read, const DbFailure* failure) {
+void fraFutures::ShowFutures(const futures::FuturesRead& read) {
     if (const std::optional<futures::FuturesInfo>& info = read.info) {
         txtFuturesAccount->setText(info->account);
         cmbMember->setEditText(info->member);
@@ -199,18 +200,16 @@ void fraFutures::ShowFutures(const futures::FuturesRead& read, const DbFailure* 
     }
     settingChecks_ = false;
     loadedChecks_ = CurrentChecks();
-    if (failure)
-        ShowDBError(*failure);
 }
 
-void fraFutures::ShowFuturesBalances(const std::optional<futures::FuturesBalances>& balances,
-                                     const DbFailure* failure) {
+void fraFutures::ClearFuturesBalances() {
     txtFuturesBuyingPower->clear();
     txtFuturesReq->clear();
     txtFuturesEquity->clear();
     loaded_.buyingPower = QVariant();
-    if (failure)
-        return ShowDBError(*failure);
+}
+
+void fraFutures::ShowFuturesBalances(const std::optional<futures::FuturesBalances>& balances) {
     if (!balances)
         return;
     loaded_.buyingPower = balances->buyingPower;

@@ -112,41 +112,50 @@ void fraOverview::LoadUserOverview(const QString& sUser) {
                 editor().ShowStatusReadAlong(known ? read.value().status : std::nullopt, known,
                                              sUser);
             }
-            if (ShowIfNotDone(read))
-                return;
-            ShowOverview(read.value(), read.failedParts(), allowed);
+            using overview::OverviewRead;
+            Show(read, {[this, allowed](const OverviewRead& shown) {
+                            return ShowIdentity(shown.row, allowed);
+                        },
+                        StopAt(overview::OverviewPart::Logins),
+                        [this, allowed](const OverviewRead& shown) {
+                            ShowLoginsAndBalances(shown, allowed);
+                        }});
         });
 }
 
-void fraOverview::ShowOverview(const overview::OverviewRead& read, const Failures& failed,
+bool fraOverview::ShowIdentity(const std::optional<TraderOverview>& row,
                                const QSet<QString>& allowed) {
-    if (!read.row)
-        return;
-    const TraderOverview& row = *read.row;
-    const auto addRow = [this](const QString& key, const QString& value) {
-        new QTreeWidgetItem(lvOverview, {key, value});
-    };
+    if (!row)
+        return false;
     for (const OverviewRow& identity : kIdentityRows)
         if (!identity.right || allowed.contains(QString::fromLatin1(identity.right)))
-            addRow(QString::fromUtf8(identity.key), row.*identity.value);
+            AddOverviewRow(QString::fromUtf8(identity.key), (*row).*identity.value);
+    return true;
+}
 
-    if (const DbFailure* failure = failed.of(overview::OverviewPart::Logins))
-        return ShowDBError(*failure);
+void fraOverview::AddOverviewRow(const QString& key, const QString& value) {
+    new QTreeWidgetItem(lvOverview, {key, value});
+}
+
+void fraOverview::ShowLoginsAndBalances(const overview::OverviewRead& read,
+                                        const QSet<QString>& allowed) {
+    const TraderOverview& row = *read.row;
     if (read.logins) {
         lvLogIns->clear();
         for (const overview::FrontEndLogin& login : *read.logins)
             new QTreeWidgetItem(lvLogIns, {login.version, login.host, login.lastActionTime,
                                            row.currentQuoteServer, row.currentExecutor});
         lvLogIns->setEnabled(true);
-        addRow(QStringLiteral("Logged In?"),
-               lvLogIns->topLevelItemCount() == 0 ? QStringLiteral("No") : QStringLiteral("Yes"));
+        AddOverviewRow(QStringLiteral("Logged In?"), lvLogIns->topLevelItemCount() == 0
+                                                         ? QStringLiteral("No")
+                                                         : QStringLiteral("Yes"));
     }
 
     for (const BalanceRow& balance : kBalanceRows) {
         if (!allowed.contains(QString::fromLatin1(balance.right)))
             continue;
         const std::optional<Currency>& value = row.*balance.value;
-        addRow(QString::fromUtf8(balance.key), value ? FormatNumber(*value, 0) : QString());
+        AddOverviewRow(QString::fromUtf8(balance.key), value ? FormatNumber(*value, 0) : QString());
     }
 }
 

@@ -12,6 +12,7 @@
 #include "qb/Marks.h"
 #include "qb/Session.h"
 #include "qb/SharedLists.h"
+#include "qb/ShowOutcome.h"
 #include "qb/TextFit.h"
 #include "qb/TraderLogoff.h"
 #include "qb/UAPerms.h"
@@ -285,24 +286,29 @@ void frmUserMgmt::Form_Load() {
             return ReadEditorLoad(access, reachWeb, ahead);
         },
         [this](const Outcome<EditorLoad>& load) {
-            if (ShowIfNotDone(load))
-                return TakeEditorLoad(EditorLoad(), Failures());
-            TakeEditorLoad(load.value(), load.failedParts());
+            Show(load, {ShownIn(EditorLoadPart::Web,
+                                [](const DbFailure& web) {
+                                    ShowWebDBOpenError(web.number, web.description);
+                                }),
+                        [this](const EditorLoad& read) {
+                            webReached_ = webReached_ || read.webReached;
+                            return UAPermissions != nullptr; // unloaded meanwhile
+                        },
+                        FailedOr(EditorLoadPart::Rights,
+                                 [this](const EditorLoad& read) {
+                                     CallShowingError(
+                                         [&] { UAPermissions->TakeFormObjects(read.rights); });
+                                 }),
+                        [this] { ApplyEditorRights(); }});
+            // Without the load the editor goes on with no rights read.
+            if (!load.isDone() && UAPermissions) {
+                CallShowingError([&] { UAPermissions->TakeFormObjects(ObjectRights()); });
+                ApplyEditorRights();
+            }
         });
 }
 
-void frmUserMgmt::TakeEditorLoad(const EditorLoad& load, const Failures& failed) {
-    if (const DbFailure* web = failed.of(EditorLoadPart::Web))
-        MsgBox(QStringLiteral("Connection error to web database.") + kCrLf +
-                   QString::number(web->number) + kCrLf + web->description,
-               vbOKOnly + vbCritical);
-    webReached_ = webReached_ || load.webReached;
-    if (!UAPermissions)
-        return; // unloaded meanwhile
-    if (const DbFailure* rights = failed.of(EditorLoadPart::Rights))
-        ShowDBError(*rights);
-    else
-        CallShowingError([&] { UAPermissions->TakeFormObjects(load.rights); });
+void frmUserMgmt::ApplyEditorRights() {
     const bool ruxa = UAPermissions->isAllowed(QStringLiteral("fraRUXA"));
     const bool account = UAPermissions->isAllowed(QStringLiteral("fraAccount"));
     const bool name = UAPermissions->isAllowed(QStringLiteral("txtName"));

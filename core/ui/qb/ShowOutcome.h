@@ -211,6 +211,13 @@ template <class T> bool Show(const Outcome<T>& outcome, ShowOrderList<T> order =
     return Show(outcome, static_cast<void (*)(const DbFailure&)>(&ShowDBError), order);
 }
 
+// A failure in a box of the window's own text; it becomes the current
+// error, as in the error box.
+inline void ShowFailureText(const DbFailure& failure, const QString& text, int style = vbOKOnly) {
+    setCurrentError(failure.error());
+    MsgBox(text, style);
+}
+
 // The error box of each audit record that was not written.
 inline void ShowAuditFailures(const Outcome<Nothing>& written) {
     Show(written);

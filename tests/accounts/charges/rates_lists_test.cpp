@@ -156,7 +156,7 @@ TEST_F(RatesTest, HeaderClicksSortByTextWithTheFirstClickQuirk) {
     clickHeader(charges(), 5); // a new column keeps the order in force (descending)
     EXPECT_EQ(column(charges(), 5), (QStringList{"PerTrade", "PerTrade", "PerShare", "PerShare",
                                                  "PerShare", "PerShare", "Contract"}));
-    EXPECT_EQ(rates().lastSortColumn(charges()), 5);
+    EXPECT_EQ(charges()->header()->sortIndicatorSection(), 5);
     clickHeader(charges(), 4);
     clickHeader(charges(), 4);
     // Rates compare as text: 10 before 9.
@@ -173,7 +173,7 @@ TEST_F(RatesTest, HeaderClicksSortByTextWithTheFirstClickQuirk) {
     EXPECT_EQ(column(charges(), 4).last(), "9");
 
     // Each list has its own: a first click on "Listing" of the rebates sorts ascending.
-    EXPECT_EQ(rates().lastSortColumn(rebates()), 0);
+    EXPECT_FALSE(rebates()->header()->isSortIndicatorShown());
     clickHeader(rebates(), 2);
     EXPECT_EQ(column(rebates(), 2), (QStringList{"ALL", "ALL", "ALL", "NASDAQ", "NASDAQ"}));
 }

@@ -35,7 +35,9 @@ Outcome<std::shared_ptr<TradeRecorder>> OpenTradeRecorder(const Access& access);
 // A recorded trade's report id (-1: not recorded, with the recorder's
 // failure text when its call failed). Its audit record is written once the
 // trade is recorded; a failed one is the outcome's one failed part.
+enum class TradeRecordPart { Audit = 1 };
 struct TradeRecorded {
+    using Part = TradeRecordPart;
     int32_t rptid = -1;
     QString failureText;
 };

@@ -98,7 +98,7 @@ public:
     // The prepared command (its parameters hold the last run's values).
     const ado::Command& command() const { return cmdQuery; }
     // The class's box for an error inside ExecuteQuery.
-    virtual QString ErrorText(const RuntimeError& error) const = 0;
+    virtual QString ErrorText(const DbFailure& failure) const = 0;
 
 protected:
     struct Declared {
@@ -144,7 +144,7 @@ public:
     void Init(int16_t TypeValue);
     Outcome<Nothing> ExecuteQuery(const TradeQueryArgs& args, const QueryWait& wait,
                                   const Receiver& receiver, Ended ended);
-    QString ErrorText(const RuntimeError& error) const override;
+    QString ErrorText(const DbFailure& failure) const override;
 };
 
 // UA_TicketsQuery_V14: tickets (orders) and pending orders.
@@ -154,7 +154,7 @@ public:
     bool Init(int16_t TypeValue);
     Outcome<Nothing> ExecuteQuery(const TicketQueryArgs& args, const QueryWait& wait,
                                   const Receiver& receiver, Ended ended);
-    QString ErrorText(const RuntimeError& error) const override;
+    QString ErrorText(const DbFailure& failure) const override;
 };
 
 } // namespace qb

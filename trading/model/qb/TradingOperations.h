@@ -24,10 +24,14 @@ Outcome<ObjectRights> ReadRights(const Access& access, const QString& form);
 // outcome's failed parts and the other is delivered.
 enum class ReportsLoadPart { Rights = 1, Firms };
 struct ReportsWindowLoad {
+    using Part = ReportsLoadPart;
     ObjectRights rights;
     QStringList firms;
 };
 Outcome<ReportsWindowLoad> ReadReportsWindowLoad(const Access& access);
+// The rights of that load as a read of their own: failed when the load or
+// its rights failed; none read when the load did not end.
+Outcome<ObjectRights> RightsOf(const Outcome<ReportsWindowLoad>& load);
 
 // The trade (GetTrades) or ticket (GetTickets) query of a list. Made on the
 // thread that runs its background query (the window's): that thread takes

@@ -86,13 +86,10 @@ public:
     bool bSendPending = false;
 
     TradeListModel* model() const { return model_; }
-    RowsSortProxy* sorted() const { return sorted_; }
     const ReportMode& mode() const { return mode_; }
     // The list text for Copy and Print: one line per row of the last load
     // that ended normally, in the order the rows were read; empty otherwise.
     QString rtfTradesText() const;
-    bool isLoaded() const { return loaded_; }
-    int sortKey() const { return sortKey_; }
     Qt::SortOrder sortOrder() const { return sortOrder_; }
     int iLastItemIndex = 0; // from 1; 0 until a row was clicked or checked
 
@@ -250,7 +247,8 @@ private:
     std::vector<int32_t> pendingRows_; // accepted, of pendingSource_
     int pendingSource_ = -1;
     QElapsedTimer shownClock_; // since rows were last shown
-    std::optional<RuntimeError> loadError_;
+    // Failed at a row the list could not take: the load ends there.
+    Outcome<Nothing> rowsTaken_ = Outcome<Nothing>::Done();
     bool rightsAsked_ = false;
     bool rightsIn_ = false;
     bool changing_ = false;      // a break or move runs

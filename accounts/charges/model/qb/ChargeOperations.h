@@ -60,6 +60,7 @@ Outcome<bool> CopyCommissionSettings(const Access& access, const QString& target
 
 enum class AdjustFeesPart { Fees = 1, Comment };
 struct AdjustFeesRead {
+    using Part = AdjustFeesPart;
     std::optional<AdjustFeeRow> fees;
     QString comment;
 };
@@ -113,6 +114,7 @@ Outcome<Nothing> SaveRates(const Access& access, RateKind kind, const QString& t
                            const QList<RateCells>& rows);
 enum class RateCopyPart { Row = 1 };
 struct RateCopyRun {
+    using Part = RateCopyPart;
     int copied = 0; // rows copied, in order, before the first that was not
     // The refusal of the row whose procedure refused it.
     std::optional<Refusal> refused;

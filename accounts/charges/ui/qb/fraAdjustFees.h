@@ -52,7 +52,7 @@ protected:
 
 private:
     void BuildLayout();
-    void ShowAdjustFees(const Outcome<charges::AdjustFeesRead>& read);
+    void ShowAdjustFees(const std::optional<charges::AdjustFeeRow>& fees);
     void AdjReasonChange();
     void ClearAdjustment();
     void AdjInsertClick();

@@ -32,8 +32,6 @@ public:
     // The last index chosen in each filter combo, in the combos' order.
     const QList<int>& chargeFilterSelection() const;
     const QList<int>& rebateFilterSelection() const;
-    // The column a list was last sorted by (0 before any header click).
-    int lastSortColumn(const QTreeWidget* list) const;
 
     void RunLoaders() override;
 

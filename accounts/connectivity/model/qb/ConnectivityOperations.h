@@ -22,6 +22,7 @@ struct CustomKeys {
 };
 enum class ConfigurationPart { Catalogue = 1, Trader, Custom };
 struct ConfigurationRead {
+    using Part = ConfigurationPart;
     QList<ConfigKeyDefault> catalogue;
     TraderKeys trader;
     // Both custom lists in one call: the misc keys (empty: not read) first.
@@ -69,6 +70,7 @@ Outcome<ServerSave> SaveServerSettings(const Access& access, const QString& trad
 
 enum class MarketsPart { Markets = 1, Perm, ClassType };
 struct MarketsRead {
+    using Part = MarketsPart;
     QList<MarketRow> markets;
     std::optional<QString> perm;
     std::optional<QString> classType;

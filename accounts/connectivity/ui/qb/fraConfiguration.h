@@ -50,7 +50,6 @@ private:
     void AddKey();
     void DeleteKey();
     QTreeWidgetItem* AddKeyRow(const QString& key, bool checked, int mark);
-    void ShowConfiguration(const Outcome<connectivity::ConfigurationRead>& outcome, bool misc);
     void ShowTraderConfigKeys(const connectivity::TraderKeys& keys);
     void FillCustomKeys(QTreeWidget* list, const QList<connectivity::ConfigValue>& keys,
                         bool withMarks);

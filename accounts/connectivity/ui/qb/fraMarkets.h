@@ -41,8 +41,8 @@ private:
     void OnMarketClicked(QTreeWidgetItem* row);
     void OnClassClicked(QTreeWidgetItem* row);
     QTreeWidgetItem* AddRow(QTreeWidget* list, const QString& text, const QString& code);
-    void ShowMarkets(const Outcome<connectivity::MarketsRead>& outcome);
-    void ShowTraderClassification(const Outcome<connectivity::MarketsRead>& outcome);
+    void ShowMarketPerm(const std::optional<QString>& perm);
+    void ShowTraderClassification(const std::optional<QString>& stored);
 
     CheckClicks checks_;
 };

@@ -14,6 +14,7 @@ namespace qb::account {
 // The parts of the account's load, each read with its own failure.
 enum class AccountPart { Info = 1, LastLogin, Floating, Formula, Platforms };
 struct AccountRead {
+    using Part = AccountPart;
     std::optional<TraderInfoRow> info; // none: no account row
     // The parts after the account row are taken when it was found, and those
     // after the last login when that was read.
@@ -23,7 +24,7 @@ struct AccountRead {
     std::optional<AccountFormulaRow> formula;
     QVariant platforms;
 };
-// Done with the parts that failed in failedParts() (AccountPart).
+// Done with the parts that failed in failedParts().
 Outcome<AccountRead> ReadAccount(const Access& access, const QString& trader, bool withFormula);
 
 struct SaveChecksInput {

@@ -14,6 +14,7 @@ namespace qb {
 // the web database tried and not reached.
 enum class EditorLoadPart { Rights = 1, Web };
 struct EditorLoad {
+    using Part = EditorLoadPart;
     ObjectRights rights;
     // The web database was tried and answered.
     bool webReached = false;

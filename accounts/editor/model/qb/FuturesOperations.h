@@ -13,6 +13,7 @@ namespace qb::futures {
 // products, and the balances.
 enum class FuturesPart { Account = 1, Balances };
 struct FuturesRead {
+    using Part = FuturesPart;
     std::optional<FuturesInfo> info;
     QList<ListedProduct> products; // read before a failure
     std::optional<QList<Product>> held;

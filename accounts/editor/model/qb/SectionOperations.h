@@ -12,6 +12,7 @@ namespace overview {
 // The reads of the overview that fail on their own.
 enum class OverviewPart { Logins = 1, Status };
 struct OverviewRead {
+    using Part = OverviewPart;
     std::optional<TraderOverview> row; // none: the trader has no overview
     // Read only when asked for and the row was found.
     std::optional<QList<FrontEndLogin>> logins;

@@ -16,9 +16,9 @@ namespace qb {
 // A queued read's value into `into`, or its failure into `failed` under
 // `part` (the read's own failure, with the provider errors of `cn`): true
 // when it was read.
-template <class T, class Into, class Part>
-bool TakePart(Into& into, const ado::Deferred<T>& read, const ado::Connection& cn, Failures& failed,
-              Part part) {
+template <class T, class Into, class Parts, class Part>
+bool TakePart(Into& into, const ado::Deferred<T>& read, const ado::Connection& cn,
+              PartFailures<Parts>& failed, Part part) {
     try {
         into = read.get();
         return true;

@@ -79,12 +79,16 @@ protected:
 private:
     void BuildLayout();
     void EmptyForNewTrader(bool everything);
-    void ShowUserInfo(const account::AccountRead& read, const Failures& failed, bool inv);
+    // Each part's failure is shown in its place; a failed account row or last
+    // login ends the load there.
+    void ShowUserInfo(const Outcome<account::AccountRead>& read, bool inv);
+    // False when the trader has no account row.
+    bool ShowTraderInfo(const account::AccountRead& read);
     void ShowAllowedPlatforms(const QVariant& stored);
-    // A part's failure (null: it was read) is shown in its place.
-    void ShowAccountFormula(const std::optional<account::AccountFormulaRow>& formula,
-                            const DbFailure* failure, bool inv);
-    void ShowFloatingBPMultiple(const QVariant& stored, const DbFailure* failure);
+    // Forgets the formula loaded before; an "inv" trader has none to edit.
+    void ClearAccountFormula(bool inv);
+    void ShowAccountFormula(const std::optional<account::AccountFormulaRow>& formula);
+    void ShowFloatingBPMultiple(const QVariant& stored);
     void PaintFirmColour();
     void OnPlatformClick(QCheckBox* box);
     void OnPlatformAllClick();

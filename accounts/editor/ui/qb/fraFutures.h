@@ -55,10 +55,9 @@ private:
         const char* field;
         QString caption;
     };
-    // A part's failure (null: it was read) is shown in its place.
-    void ShowFutures(const futures::FuturesRead& read, const DbFailure* failure);
-    void ShowFuturesBalances(const std::optional<futures::FuturesBalances>& balances,
-                             const DbFailure* failure);
+    void ShowFutures(const futures::FuturesRead& read);
+    void ClearFuturesBalances();
+    void ShowFuturesBalances(const std::optional<futures::FuturesBalances>& balances);
     // The steps of a save; each tells `done` whether its part went through.
     void CreateAccount(const QString& trader, const std::function<void()>& next);
     void SaveFuturesProducts(const QString& traderId, std::function<void(bool)> done);

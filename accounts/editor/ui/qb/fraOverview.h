@@ -28,9 +28,12 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
-    // `allowed`: the rights the rows ask for, as they were when the read started.
-    void ShowOverview(const overview::OverviewRead& read, const Failures& failed,
+    // `allowed`: the rights the rows ask for, as they were when the read
+    // started. False when the trader has no overview.
+    bool ShowIdentity(const std::optional<overview::TraderOverview>& row,
                       const QSet<QString>& allowed);
+    void ShowLoginsAndBalances(const overview::OverviewRead& read, const QSet<QString>& allowed);
+    void AddOverviewRow(const QString& key, const QString& value);
 };
 
 } // namespace qb

@@ -236,7 +236,8 @@ private:
     void AddSection(const SectionInfo& info);
     void FinishBuild();
     void SectionsFormLoad(); // each section's part of the load (Commission: LoadCommTypes)
-    void TakeEditorLoad(const EditorLoad& load, const Failures& failed);
+    // The rights taken, what they govern follows; then the trader shown.
+    void ApplyEditorRights();
     void BuildSettingsTree();
     void ApplyControlPermissions();
     // The loaded trader (msUser) shown alike everywhere, and the buttons

@@ -116,7 +116,7 @@ TEST_F(AccountOperationsTest, ALoadPartThatFailsLeavesTheOthers) {
         const Outcome<AccountRead> read = ReadAccount(access, "ALICE", true);
         db().exec(QString("alter function qb_test_gone rename to %1").arg(c.routine));
         ASSERT_TRUE(read.isDone());
-        const Failures& failed = read.failedParts();
+        const auto& failed = read.failedParts();
         ASSERT_EQ(failed.size(), 1);
         ASSERT_TRUE(failed.has(c.part));
         EXPECT_TRUE(failed.first().description.contains(c.routine, Qt::CaseInsensitive))
