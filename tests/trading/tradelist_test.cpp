@@ -6,18 +6,17 @@
 #include "qb/Forms.h"
 #include "qb/Heap.h"
 #include "qb/RowsModel.h"
-#include "qb/WindowMemory.h"
 #include "qb/frmPleaseWait.h"
 #include "qbtest/HoldingProxy.h"
 #include "qbtest/NextRun.h"
 #include "qbtest/Operations.h"
+#include "qbtest/RememberingWindows.h"
 #include "qbtest/TestSession.h"
 #include "qbtest/Windows.h"
 
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
@@ -472,8 +471,7 @@ TEST_F(TradeListTest, ClosingWhileTheCriteriaStillLoadClosesAtOnceAndEndsTheLoad
 }
 
 TEST_F(TradeListTest, ASortAndWidthsGivenByTheAdministratorStayInThisRunAndTheNext) {
-    InstallWindowMemory([] { return qbtest::TestSession().sAdminUser; });
-    const auto removeMemory = qScopeGuard([] { RemoveWindowMemory(); });
+    const qbtest::RememberingWindows remembering;
     trade("ALICE", at(kToday, 10), 100, 20, "MSFT");
     trade("BOB", at(kToday, 9), 200, 20, "AAPL");
     trade("ALICE", at(kToday, 11), 300, 20, "IBM");

@@ -138,6 +138,10 @@ void SetWindowFinish(std::function<void(QWidget&)> finish) {
     windowFinish() = std::move(finish);
 }
 
+std::function<void(QWidget&)> WindowFinish() {
+    return windowFinish();
+}
+
 void Finish(QWidget& window) {
     if (windowFinish())
         windowFinish()(window);
