@@ -28,7 +28,7 @@ bool StartConsole(Session& session) {
     QApplication::setApplicationName(QStringLiteral("QuellborneAdmin"));
     UseWorkstationLocale();
     InstallWindowKeys();
-    forms::SetWindowFinish([&session](QWidget& window) {
+    forms::SetWindowFinish(session, [&session](QWidget& window) {
         GiveListsCopy(&window);
         RememberWindow(window, [&session] { return session.sAdminUser; });
     });

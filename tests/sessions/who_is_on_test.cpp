@@ -60,7 +60,7 @@ protected:
     frmUserList& window() {
         if (!window_) {
             window_ = std::make_unique<frmUserList>(qbtest::TestSession());
-            forms::Finish(*window_); // as the window factory gives it
+            forms::Finish(qbtest::TestSession(), *window_); // as the window factory gives it
             window_->show();
             EXPECT_TRUE(qbtest::WaitForOperations()); // the offices before the list
             window_->WhoIsOnLoad().wait();

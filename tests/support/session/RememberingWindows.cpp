@@ -1,5 +1,6 @@
 #include "qbtest/RememberingWindows.h"
 
+#include "qb/ListCopy.h"
 #include "qb/WindowFinish.h"
 #include "qb/WindowMemory.h"
 #include "qb/cRegistry.h"
@@ -11,19 +12,23 @@ namespace {
 constexpr int kFlushMs = 10000;
 }
 
-RememberingWindows::RememberingWindows(std::function<QString()> administrator)
-    : before_(qb::forms::WindowFinish()) {
-    if (!administrator)
-        administrator = [] { return TestSession().sAdminUser; };
-    qb::forms::SetWindowFinish([before = before_, administrator](QWidget& window) {
-        if (before)
-            before(window);
-        qb::RememberWindow(window, administrator);
+void SetTestWindowFinish(std::function<void(QWidget&)> more) {
+    qb::forms::SetWindowFinish(TestSession(), [more = std::move(more)](QWidget& window) {
+        qb::GiveListsCopy(&window);
+        if (more)
+            more(window);
     });
 }
 
+RememberingWindows::RememberingWindows(std::function<QString()> administrator) {
+    if (!administrator)
+        administrator = [] { return TestSession().sAdminUser; };
+    SetTestWindowFinish(
+        [administrator](QWidget& window) { qb::RememberWindow(window, administrator); });
+}
+
 RememberingWindows::~RememberingWindows() {
-    qb::forms::SetWindowFinish(before_);
+    SetTestWindowFinish();
     qb::FlushUserSettings(kFlushMs);
 }
 

@@ -1,8 +1,8 @@
 #pragma once
-// While one lives, the windows the registry makes (and those given
-// forms::Finish) remember their places and lists, as the console's windows
-// do; the tests' windows otherwise forget, so that one test's place is not
-// the next one's.
+// What the test session's window factory gives each window: as the console
+// gives it, but for the memory of places, which a RememberingWindows adds
+// while it lives (the tests' windows otherwise forget, so that one test's
+// place is not the next one's).
 #include <QString>
 
 #include <functional>
@@ -11,17 +11,17 @@ class QWidget;
 
 namespace qbtest {
 
+// Sets the test session's finish: the lists' Copy, then `more` when given.
+void SetTestWindowFinish(std::function<void(QWidget&)> more = {});
+
 class RememberingWindows {
 public:
     // For the administrator `administrator` names; the test session's by default.
     explicit RememberingWindows(std::function<QString()> administrator = {});
-    // Back to the finish before, once what the windows left is written.
+    // Back to the tests' finish, once what the windows left is written.
     ~RememberingWindows();
     RememberingWindows(const RememberingWindows&) = delete;
     RememberingWindows& operator=(const RememberingWindows&) = delete;
-
-private:
-    std::function<void(QWidget&)> before_;
 };
 
 } // namespace qbtest
