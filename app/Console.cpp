@@ -28,9 +28,11 @@ bool StartConsole(Session& session) {
     QApplication::setApplicationName(QStringLiteral("QuellborneAdmin"));
     UseWorkstationLocale();
     InstallWindowKeys();
-    forms::SetWindowFinish([](QWidget& window) { GiveListsCopy(&window); });
+    forms::SetWindowFinish(session, [&session](QWidget& window) {
+        GiveListsCopy(&window);
+        RememberWindow(window, [&session] { return session.sAdminUser; });
+    });
     InstallReadingTabOrder();
-    InstallWindowMemory([&session] { return session.sAdminUser; });
     if (QApplication::arguments().contains(QStringLiteral("--check")))
         InstallStartCheck();
     else

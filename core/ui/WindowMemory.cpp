@@ -4,10 +4,11 @@
 #include "qb/cRegistry.h"
 
 #include <QAbstractItemView>
-#include <QApplication>
+#include <QChildEvent>
+#include <QDataStream>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QHeaderView>
-#include <QPointer>
 #include <QScreen>
 #include <QTableView>
 #include <QTreeView>
@@ -20,23 +21,25 @@ namespace qb {
 
 namespace {
 
-const char* const kPlacePutBack = "qbPlacePutBack";
-const char* const kListPutBack = "qbListPutBack";
-const char* const kListTouched = "qbListTouched";
+using Values = QList<QPair<QString, QString>>;
+using Administrator = std::function<QString()>;
+
+const QString kWidgetMemory = QStringLiteral("qbWindowMemory");
+const QString kListMemory = QStringLiteral("qbListMemory");
 
 // Windows whose place their own code sets as they open.
-bool PlacesItself(const QWidget* window) {
-    return window->objectName() == QLatin1String("frmPrompt") ||
-           window->objectName() == QLatin1String("frmPleaseWait");
+bool PlacesItself(const QWidget& window) {
+    return window.objectName() == QLatin1String("frmPrompt") ||
+           window.objectName() == QLatin1String("frmPleaseWait");
 }
 
-bool IsRemembered(const QWidget* widget) {
+bool IsConsoleWindow(const QWidget* widget) {
     return widget && widget->isWindow() && forms::IsConsoleWindowName(widget->objectName());
 }
 
-bool HasFixedSize(const QWidget* window) {
-    return window->minimumSize() == window->maximumSize() ||
-           window->windowFlags().testFlag(Qt::MSWindowsFixedSizeDialogHint);
+bool HasFixedSize(const QWidget& window) {
+    return window.minimumSize() == window.maximumSize() ||
+           window.windowFlags().testFlag(Qt::MSWindowsFixedSizeDialogHint);
 }
 
 QHeaderView* ColumnsOf(QAbstractItemView* view) {
@@ -47,17 +50,42 @@ QHeaderView* ColumnsOf(QAbstractItemView* view) {
     return nullptr;
 }
 
-// ---------------------------------------------------------------- texts kept
-
-// "x,y,width,height" of the window's normal place, ",1" added when maximized.
-QString PlaceText(const QRect& place, bool maximized) {
-    return QStringLiteral("%1,%2,%3,%4")
-               .arg(place.x())
-               .arg(place.y())
-               .arg(place.width())
-               .arg(place.height()) +
-           (maximized ? QStringLiteral(",1") : QString());
+QString SectionOf(const Administrator& administrator) {
+    return AdministratorSection(administrator ? administrator() : QString(),
+                                QStringLiteral("Windows"));
 }
+
+// Qt's own forms (saveGeometry, saveState) kept as text.
+QString AsText(const QByteArray& state) {
+    return QString::fromLatin1(state.toBase64());
+}
+
+// The state a value keeps in Qt's form; none for an older console's text,
+// which has commas, semicolons or "=" inside.
+std::optional<QByteArray> QtForm(const QString& text) {
+    const auto decoded =
+        QByteArray::fromBase64Encoding(text.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded || decoded.decoded.isEmpty())
+        return std::nullopt;
+    return decoded.decoded;
+}
+
+// Where the window's frame was, the first place saveGeometry() keeps (after
+// its magic number and version).
+std::optional<QPoint> FrameTopLeft(const QByteArray& state) {
+    constexpr quint32 kGeometryMagic = 0x1D9D0CB;
+    QDataStream stream(state);
+    stream.setVersion(QDataStream::Qt_4_0);
+    quint32 magic = 0;
+    quint16 major = 0, minor = 0;
+    QRect frame;
+    stream >> magic >> major >> minor >> frame;
+    if (stream.status() != QDataStream::Ok || magic != kGeometryMagic)
+        return std::nullopt;
+    return frame.topLeft();
+}
+
+// ------------------------------------------- values an older console kept
 
 QList<int> Numbers(const QString& text) {
     QList<int> numbers;
@@ -71,46 +99,17 @@ QList<int> Numbers(const QString& text) {
     return numbers;
 }
 
-QString NumbersText(const QList<int>& numbers) {
-    QStringList parts;
-    for (int number : numbers)
-        parts.append(QString::number(number));
-    return parts.join(QLatin1Char(','));
-}
-
-// A list as "widths=..;order=..;sort=column,a|d": widths and the shown order
-// by column, the sort only where the list shows one.
-QString ListText(QHeaderView& header) {
-    QList<int> widths, order;
-    // A hidden column, and a last one that stretches to the list's edge, take
-    // no width of their own.
-    const int stretched =
-        header.stretchLastSection() ? header.logicalIndex(header.count() - 1) : -1;
-    for (int column = 0; column < header.count(); ++column)
-        widths.append(
-            header.isSectionHidden(column) || column == stretched ? 0 : header.sectionSize(column));
-    for (int place = 0; place < header.count(); ++place)
-        order.append(header.logicalIndex(place));
-    QString text = QStringLiteral("widths=") + NumbersText(widths) + QStringLiteral(";order=") +
-                   NumbersText(order);
-    if (header.isSortIndicatorShown() && header.sortIndicatorSection() >= 0 &&
-        header.sortIndicatorSection() < header.count())
-        text += QStringLiteral(";sort=%1,%2")
-                    .arg(header.sortIndicatorSection())
-                    .arg(header.sortIndicatorOrder() == Qt::AscendingOrder ? QLatin1Char('a')
-                                                                           : QLatin1Char('d'));
-    return text;
-}
-
-struct ListState {
+// "widths=..;order=..;sort=column,a|d": widths and the shown order by column,
+// the sort only where the list showed one.
+struct OldList {
     QList<int> widths;
     QList<int> order;
     int sortColumn = -1;
     Qt::SortOrder sortOrder = Qt::AscendingOrder;
 };
 
-ListState ReadListText(const QString& text) {
-    ListState state;
+OldList ReadOldList(const QString& text) {
+    OldList state;
     for (const QString& item : text.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
         const QString name = item.section(QLatin1Char('='), 0, 0);
         const QString value = item.section(QLatin1Char('='), 1);
@@ -141,13 +140,33 @@ bool IsOrderOf(const QList<int>& order, int count) {
     return true;
 }
 
+// ------------------------------------------------------------ lists
+
 // A model whose rows follow sort(): a sorting proxy.
 bool SortsOnRequest(const QAbstractItemModel* model) {
     return model &&
            (model->inherits("QSortFilterProxyModel") || model->inherits("qb::RowsSortProxy"));
 }
 
-void PutListBack(QAbstractItemView& view, QHeaderView& header, const ListState& state) {
+// Sorts a list that sorts itself as it was kept; false for a list that sorts
+// by its window's own rule (its sort starts as the window sets it).
+bool SortAsKept(QAbstractItemView& view, QHeaderView& header, int column, Qt::SortOrder order) {
+    if (column < 0 || column >= header.count() || !header.isSortIndicatorShown())
+        return false;
+    if (auto* tree = qobject_cast<QTreeView*>(&view); tree && tree->isSortingEnabled())
+        tree->sortByColumn(column, order);
+    else if (auto* table = qobject_cast<QTableView*>(&view); table && table->isSortingEnabled())
+        table->sortByColumn(column, order);
+    else if (SortsOnRequest(view.model())) {
+        view.model()->sort(column, order);
+        header.setSortIndicator(column, order);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+void PutOldListBack(QAbstractItemView& view, QHeaderView& header, const OldList& state) {
     const int count = header.count();
     if (state.widths.size() == count)
         for (int column = 0; column < count; ++column)
@@ -156,119 +175,201 @@ void PutListBack(QAbstractItemView& view, QHeaderView& header, const ListState& 
     if (IsOrderOf(state.order, count))
         for (int place = 0; place < count; ++place)
             header.moveSection(header.visualIndex(state.order[place]), place);
-    if (state.sortColumn < 0 || state.sortColumn >= count || !header.isSortIndicatorShown())
-        return;
-    if (auto* tree = qobject_cast<QTreeView*>(&view); tree && tree->isSortingEnabled())
-        tree->sortByColumn(state.sortColumn, state.sortOrder);
-    else if (auto* table = qobject_cast<QTableView*>(&view); table && table->isSortingEnabled())
-        table->sortByColumn(state.sortColumn, state.sortOrder);
-    else if (SortsOnRequest(view.model())) {
-        view.model()->sort(state.sortColumn, state.sortOrder);
-        header.setSortIndicator(state.sortColumn, state.sortOrder);
-    }
-    // Other lists sort by their window's own rule; their sort starts as the window sets it.
+    SortAsKept(view, header, state.sortColumn, state.sortOrder);
 }
 
-// ---------------------------------------------------------------- the memory
+// The widths, order and sort the administrator gave; what the window's code
+// decides stays its own: the columns it hides, how they size, whether the
+// list shows a sort and which, where it sorts by its own rule.
+void RestoreList(QAbstractItemView& view, QHeaderView& header, const QByteArray& state) {
+    const int count = header.count();
+    QList<bool> hidden;
+    QList<QHeaderView::ResizeMode> modes;
+    for (int column = 0; column < count; ++column) {
+        hidden.append(header.isSectionHidden(column));
+        modes.append(header.sectionResizeMode(column));
+    }
+    const bool stretch = header.stretchLastSection();
+    const bool shown = header.isSortIndicatorShown();
+    const bool movable = header.sectionsMovable();
+    const bool clickable = header.sectionsClickable();
+    const int ownColumn = header.sortIndicatorSection();
+    const Qt::SortOrder ownOrder = header.sortIndicatorOrder();
+    if (!header.restoreState(state))
+        return;
+    if (header.count() == count)
+        for (int column = 0; column < count; ++column) {
+            header.setSectionHidden(column, hidden[column]);
+            header.setSectionResizeMode(column, modes[column]);
+        }
+    header.setStretchLastSection(stretch);
+    header.setSortIndicatorShown(shown);
+    header.setSectionsMovable(movable);
+    header.setSectionsClickable(clickable);
+    if (!SortAsKept(view, header, header.sortIndicatorSection(), header.sortIndicatorOrder()))
+        header.setSortIndicator(ownColumn, ownOrder);
+}
 
-class WindowMemory : public QObject {
+// What one named list remembers: a child of the list.
+class ListMemory : public QObject {
 public:
-    explicit WindowMemory(std::function<QString()> administrator, QObject* parent)
-        : QObject(parent), administrator_(std::move(administrator)) {}
+    ListMemory(QAbstractItemView& view, Administrator administrator)
+        : QObject(&view), view_(view), administrator_(std::move(administrator)) {
+        setObjectName(kListMemory);
+        view.installEventFilter(this);
+        if (QHeaderView* header = ColumnsOf(&view))
+            header->viewport()->installEventFilter(this);
+    }
 
-    QString section() const { return AdministratorSection(administrator_(), kWindows); }
+    static ListMemory* Of(const QAbstractItemView& view) {
+        return view.findChild<ListMemory*>(kListMemory, Qt::FindDirectChildrenOnly);
+    }
 
-    static QString listName(const QAbstractItemView& view) {
-        if (view.objectName().isEmpty())
+    QString name() const {
+        if (view_.objectName().isEmpty())
             return {};
-        return view.window()->objectName() + QLatin1Char('.') + view.objectName();
+        return view_.window()->objectName() + QLatin1Char('.') + view_.objectName();
     }
 
-    void putBackPlace(QWidget& window) {
-        const QList<int> saved =
-            Numbers(ReadUserSetting(section(), window.objectName(), QString()));
-        if (saved.size() < 4 || saved.size() > 5 || saved[2] <= 0 || saved[3] <= 0)
-            return;
-        const QRect wanted(saved[0], saved[1], saved[2], saved[3]);
-        QScreen* screen = QGuiApplication::screenAt(wanted.center());
-        if (!screen)
-            screen = QGuiApplication::primaryScreen();
-        if (!screen)
-            return;
-        const bool fixed = HasFixedSize(&window);
-        const QRect place = PlaceOnScreen(fixed ? QRect(wanted.topLeft(), window.size()) : wanted,
-                                          screen->availableGeometry(), fixed);
-        if (!fixed)
-            window.resize(place.size());
-        window.move(place.topLeft());
-        if (!fixed && saved.size() == 5 && saved[4] == 1 &&
-            window.windowFlags().testFlag(Qt::WindowMaximizeButtonHint))
-            window.setWindowState(window.windowState() | Qt::WindowMaximized);
+    QString kept() const {
+        const QString list = name();
+        return list.isEmpty() ? QString() : ReadUserSetting(SectionOf(administrator_), list, {});
     }
 
-    void putBackList(QAbstractItemView& view) {
-        QHeaderView* header = ColumnsOf(&view);
-        const QString name = listName(view);
-        if (!header || name.isEmpty())
+    void putBack() {
+        QHeaderView* header = ColumnsOf(&view_);
+        const QString text = kept();
+        if (!header || text.isEmpty())
             return;
-        const QString text = ReadUserSetting(section(), name, QString());
-        if (text.isEmpty())
-            return;
-        const ListState state = ReadListText(text);
-        if (state.widths.size() == header->count()) {
-            PutListBack(view, *header, state);
+        const std::optional<QByteArray> state = QtForm(text);
+        const OldList old = state ? OldList{} : ReadOldList(text);
+        const qsizetype wanted = state ? -1 : old.widths.size();
+        if (Ready(header->count(), wanted)) {
+            apply(*header, state, old);
             return;
         }
-        // The columns come with the rows: put back once they are all there.
+        // The columns come with the rows: put back once they are there.
         auto waiting = std::make_shared<QMetaObject::Connection>();
-        *waiting = connect(header, &QHeaderView::sectionCountChanged, &view,
-                           [&view, header, state, waiting](int, int count) {
-                               if (count != state.widths.size())
+        *waiting = connect(header, &QHeaderView::sectionCountChanged, this,
+                           [this, header, state, old, wanted, waiting](int, int count) {
+                               if (!Ready(count, wanted))
                                    return;
                                disconnect(*waiting);
-                               PutListBack(view, *header, state);
+                               apply(*header, state, old);
                            });
     }
 
-    void putBackLists(QWidget& window) {
-        for (QAbstractItemView* view : window.findChildren<QAbstractItemView*>())
-            if (view->window() == &window && view->isVisible())
-                putBackList(*view);
-    }
-
-    void save(QWidget& window) {
-        QList<QPair<QString, QString>> values;
-        if (!PlacesItself(&window) && window.property(kPlacePutBack).toBool()) {
-            const QRect normal = window.isMaximized() || window.isMinimized()
-                                     ? window.normalGeometry()
-                                     : QRect(window.pos(), window.size());
-            if (normal.isValid())
-                values.append({window.objectName(), PlaceText(normal, window.isMaximized())});
-        }
-        for (QAbstractItemView* view : window.findChildren<QAbstractItemView*>()) {
-            QHeaderView* header = ColumnsOf(view);
-            const QString name = listName(*view);
-            if (header && !name.isEmpty() && view->property(kListTouched).toBool())
-                values.append({name, ListText(*header)});
-        }
-        // The durable write waits on the disk: never on the GUI thread.
-        WriteUserSettingsLater(section(), values);
+    void save(Values& values) const {
+        QHeaderView* header = ColumnsOf(&view_);
+        const QString list = name();
+        if (header && touched_ && !list.isEmpty())
+            values.append({list, AsText(header->saveState())});
     }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == &view_) {
+            if (event->type() == QEvent::Show && !putBack_ && IsConsoleWindow(view_.window())) {
+                putBack_ = true;
+                putBack();
+            }
+        } else if (event->type() == QEvent::MouseButtonRelease ||
+                   event->type() == QEvent::MouseButtonDblClick) {
+            // A click or drag on the column titles: the administrator's own
+            // widths, order or sort, kept from then on.
+            touched_ = true;
+        }
+        return false;
+    }
+
+private:
+    // Whether the list has the columns a kept value is for (-1: any).
+    static bool Ready(qsizetype count, qsizetype wanted) {
+        return wanted < 0 ? count > 0 : count == wanted;
+    }
+
+    void apply(QHeaderView& header, const std::optional<QByteArray>& state, const OldList& old) {
+        if (state) {
+            RestoreList(view_, header, *state);
+            return;
+        }
+        PutOldListBack(view_, header, old);
+        touched_ = true; // read once: written anew in Qt's form
+    }
+
+    QAbstractItemView& view_;
+    Administrator administrator_;
+    bool putBack_ = false;
+    bool touched_ = false;
+};
+
+// ------------------------------------------------------------ windows
+
+// What a window (or a part of one) remembers: a child of it. It watches the
+// window's showing and hiding, and the console windows it comes to own.
+class WidgetMemory : public QObject {
+public:
+    WidgetMemory(QWidget& widget, Administrator administrator)
+        : QObject(&widget), widget_(widget), administrator_(std::move(administrator)) {
+        setObjectName(kWidgetMemory);
+        widget.installEventFilter(this);
+    }
+
+    static WidgetMemory* Of(const QWidget& widget) {
+        return widget.findChild<WidgetMemory*>(kWidgetMemory, Qt::FindDirectChildrenOnly);
+    }
+
+    const Administrator& administrator() const { return administrator_; }
+
+    void putBackPlace() {
+        if (PlacesItself(widget_))
+            return;
+        const QString text = ReadUserSetting(SectionOf(administrator_), widget_.objectName(), {});
+        if (text.isEmpty())
+            return;
+        if (const std::optional<QByteArray> state = QtForm(text))
+            restorePlace(*state);
+        else
+            putBackOldPlace(Numbers(text));
+    }
+
+    void putBackLists() {
+        for (QAbstractItemView* view : lists())
+            if (ListMemory* memory = ListMemory::Of(*view); memory && view->isVisible())
+                memory->putBack();
+    }
+
+    void save() {
+        Values values;
+        if (!PlacesItself(widget_) && placePutBack_)
+            values.append({widget_.objectName(), AsText(widget_.saveGeometry())});
+        for (QAbstractItemView* view : lists())
+            if (const ListMemory* memory = ListMemory::Of(*view))
+                memory->save(values);
+        // The durable write waits on the disk: never on the GUI thread.
+        WriteUserSettingsLater(SectionOf(administrator_), values);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched != &widget_)
+            return false;
         switch (event->type()) {
         case QEvent::Show:
-            shown(qobject_cast<QWidget*>(watched));
+            if (IsConsoleWindow(&widget_) && !std::exchange(placePutBack_, true)) {
+                putBackPlace();
+                rememberListsAddedSince();
+            }
             break;
         case QEvent::Hide:
-            if (auto* window = qobject_cast<QWidget*>(watched);
-                IsRemembered(window) && !event->spontaneous())
-                save(*window);
+            if (IsConsoleWindow(&widget_) && !event->spontaneous())
+                save();
             break;
-        case QEvent::MouseButtonRelease:
-        case QEvent::MouseButtonDblClick:
-            markTouched(watched);
+        case QEvent::ChildPolished:
+            // A dialog this window owns, polished as it is first shown.
+            if (auto* child = qobject_cast<QWidget*>(static_cast<QChildEvent*>(event)->child());
+                IsConsoleWindow(child) && !Of(*child))
+                RememberWindow(*child, administrator_);
             break;
         default:
             break;
@@ -277,90 +378,114 @@ protected:
     }
 
 private:
-    static constexpr const char* kWindows = "Windows";
+    QList<QAbstractItemView*> lists() const {
+        QList<QAbstractItemView*> own;
+        for (QAbstractItemView* view : widget_.findChildren<QAbstractItemView*>())
+            if (view->window() == &widget_)
+                own.append(view);
+        return own;
+    }
 
-    void shown(QWidget* widget) {
-        if (!widget)
-            return;
-        if (IsRemembered(widget)) {
-            if (!widget->property(kPlacePutBack).toBool()) {
-                widget->setProperty(kPlacePutBack, true);
-                if (!PlacesItself(widget))
-                    putBackPlace(*widget);
+    // Lists made after the window was given its memory: their own showing
+    // came before the window's.
+    void rememberListsAddedSince() {
+        for (QAbstractItemView* view : lists())
+            if (!ListMemory::Of(*view)) {
+                new ListMemory(*view, administrator_);
+                if (view->isVisible())
+                    ListMemory::Of(*view)->putBack();
             }
-            return;
-        }
-        auto* view = qobject_cast<QAbstractItemView*>(widget);
-        if (!view || !IsRemembered(view->window()) || view->property(kListPutBack).toBool())
-            return;
-        view->setProperty(kListPutBack, true);
-        putBackList(*view);
     }
 
-    // A click or drag on a list's column titles: the administrator's own widths,
-    // order or sort, kept from then on.
-    static void markTouched(QObject* watched) {
-        QObject* parent = watched->parent();
-        auto* header = qobject_cast<QHeaderView*>(watched);
-        if (!header && parent)
-            header = qobject_cast<QHeaderView*>(parent);
-        if (!header || header->orientation() != Qt::Horizontal)
+    void restorePlace(const QByteArray& state) {
+        const bool fixed = HasFixedSize(widget_);
+        const QSize own = widget_.size();
+        if (!widget_.restoreGeometry(state))
             return;
-        if (auto* view = qobject_cast<QAbstractItemView*>(header->parent()))
-            view->setProperty(kListTouched, true);
+
+        if (!widget_.windowFlags().testFlag(Qt::WindowMaximizeButtonHint))
+            widget_.setWindowState(widget_.windowState() & ~Qt::WindowMaximized);
+        if (widget_.isMaximized())
+            return;
+        // Qt's restore keeps room above a window for a title bar, which a
+        // window drawn without a frame has not: it goes back where it was left.
+        const QPoint left = FrameTopLeft(state).value_or(widget_.pos());
+        putOnScreen(QRect(left, fixed ? own : widget_.size()), fixed);
     }
 
-    std::function<QString()> administrator_;
+    // "x,y,width,height", ",1" added when it was left maximized.
+    void putBackOldPlace(const QList<int>& saved) {
+        if (saved.size() < 4 || saved.size() > 5 || saved[2] <= 0 || saved[3] <= 0)
+            return;
+        const QRect wanted(saved[0], saved[1], saved[2], saved[3]);
+        const bool fixed = HasFixedSize(widget_);
+        putOnScreen(fixed ? QRect(wanted.topLeft(), widget_.size()) : wanted, fixed);
+        if (!fixed && saved.size() == 5 && saved[4] == 1 &&
+            widget_.windowFlags().testFlag(Qt::WindowMaximizeButtonHint))
+            widget_.setWindowState(widget_.windowState() | Qt::WindowMaximized);
+    }
+
+    void putOnScreen(const QRect& wanted, bool fixed) {
+        QScreen* screen = QGuiApplication::screenAt(wanted.center());
+        if (!screen)
+            screen = QGuiApplication::primaryScreen();
+        if (!screen)
+            return;
+        const QRect place = PlaceOnScreen(wanted, screen->availableGeometry(), fixed);
+        if (!fixed)
+            widget_.resize(place.size());
+        widget_.move(place.topLeft());
+    }
+
+    QWidget& widget_;
+    Administrator administrator_;
+    bool placePutBack_ = false;
 };
-
-const QString kObjectName = QStringLiteral("qbWindowMemory");
-constexpr int kFlushAtRemoveMs = 10000;
-
-WindowMemory* Installed() {
-    if (!qApp)
-        return nullptr;
-    return qApp->findChild<WindowMemory*>(kObjectName, Qt::FindDirectChildrenOnly);
-}
 
 } // namespace
 
-void InstallWindowMemory(std::function<QString()> administrator) {
-    if (!qApp || Installed())
-        return;
-    auto* memory = new WindowMemory(std::move(administrator), qApp);
-    memory->setObjectName(kObjectName);
-    qApp->installEventFilter(memory);
-}
-
-void RemoveWindowMemory() {
-    delete Installed();
-    FlushUserSettings(kFlushAtRemoveMs);
+void RememberWindow(QWidget& widget, std::function<QString()> administrator) {
+    if (!WidgetMemory::Of(widget))
+        new WidgetMemory(widget, administrator);
+    for (QAbstractItemView* view : widget.findChildren<QAbstractItemView*>())
+        if (!ListMemory::Of(*view))
+            new ListMemory(*view, administrator);
 }
 
 void PutBackRemembered(QWidget* window) {
-    WindowMemory* memory = Installed();
-    if (!memory || !window || !IsRemembered(window))
+    WidgetMemory* memory = window ? WidgetMemory::Of(*window) : nullptr;
+    if (!memory || !IsConsoleWindow(window))
         return;
-    if (!PlacesItself(window))
-        memory->putBackPlace(*window);
-    memory->putBackLists(*window);
+    memory->putBackPlace();
+    memory->putBackLists();
 }
 
 std::optional<std::pair<int, Qt::SortOrder>> RememberedSort(QAbstractItemView* view) {
-    WindowMemory* memory = Installed();
+    const ListMemory* memory = view ? ListMemory::Of(*view) : nullptr;
     QHeaderView* header = view ? ColumnsOf(view) : nullptr;
-    const QString name = view ? WindowMemory::listName(*view) : QString();
-    if (!memory || !header || name.isEmpty())
+    if (!memory || !header)
         return std::nullopt;
-    const ListState state = ReadListText(ReadUserSetting(memory->section(), name, QString()));
-    if (state.sortColumn < 0 || state.sortColumn >= header->count())
+    const QString text = memory->kept();
+    if (text.isEmpty())
         return std::nullopt;
-    return std::pair{state.sortColumn, state.sortOrder};
+    std::pair<int, Qt::SortOrder> sort{-1, Qt::AscendingOrder};
+    if (const std::optional<QByteArray> state = QtForm(text)) {
+        QHeaderView kept(Qt::Horizontal);
+        if (kept.restoreState(*state) && kept.isSortIndicatorShown())
+            sort = {kept.sortIndicatorSection(), kept.sortIndicatorOrder()};
+    } else {
+        const OldList old = ReadOldList(text);
+        sort = {old.sortColumn, old.sortOrder};
+    }
+    if (sort.first < 0 || sort.first >= header->count())
+        return std::nullopt;
+    return sort;
 }
 
 void RememberNow(QWidget* window) {
-    if (WindowMemory* memory = Installed(); memory && IsRemembered(window))
-        memory->save(*window);
+    if (WidgetMemory* memory = window ? WidgetMemory::Of(*window) : nullptr;
+        memory && IsConsoleWindow(window))
+        memory->save();
 }
 
 QRect PlaceOnScreen(const QRect& saved, const QRect& available, bool fixedSize) {

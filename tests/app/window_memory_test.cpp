@@ -108,13 +108,13 @@ TEST(WindowMemory, TheMainWindowOpensAgainWhereItWasClosed) {
             kept = qb::ReadUserSetting(
                 qb::AdministratorSection(QStringLiteral("ADMIN"), QStringLiteral("Windows")),
                 QStringLiteral("frmMain"), QString());
-            EXPECT_TRUE(kept.startsWith(QStringLiteral("%1,%2,").arg(left.x()).arg(left.y())))
-                << kept.toStdString();
+            EXPECT_FALSE(kept.isEmpty());
 
             // The next start, with the same settings.
             QWidget again;
             again.setObjectName(QStringLiteral("frmMain"));
             again.setFixedSize(size);
+            qb::RememberWindow(again, [] { return QStringLiteral("ADMIN"); });
             qb::PutBackRemembered(&again);
             EXPECT_EQ(again.pos(), left);
         }

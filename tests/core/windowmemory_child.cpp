@@ -16,10 +16,9 @@ int main(int argc, char** argv) {
     if (arguments.size() < 2)
         return 2;
     const QString administrator = arguments[1];
-    qb::InstallWindowMemory([administrator] { return administrator; });
-
     QWidget window(nullptr, Qt::Window);
     window.setObjectName(QStringLiteral("frmSample"));
+    qb::RememberWindow(window, [administrator] { return administrator; });
     window.resize(500, 400);
     window.show();
     if (arguments.size() > 2) {

@@ -62,15 +62,20 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(folder_.isValid());
         qputenv("QUELLBORNE_REGISTRY", folder_.path().toUtf8());
-        InstallWindowMemory([this] { return administrator; });
     }
     void TearDown() override {
-        RemoveWindowMemory();
+        FlushUserSettings(10000);
         qunsetenv("QUELLBORNE_REGISTRY");
     }
 
-    static frmSample* open(bool fixedSize = false) {
+    // As the window factory's finish gives it.
+    void remember(QWidget& window) {
+        RememberWindow(window, [this] { return administrator; });
+    }
+
+    frmSample* open(bool fixedSize = false) {
         auto* window = new frmSample(fixedSize);
+        remember(*window);
         window->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(window));
         return window;
@@ -228,19 +233,68 @@ TEST_F(WindowMemoryTest, AListTheAdministratorLeftAloneKeepsItsOwnLayout) {
 
 TEST_F(WindowMemoryTest, ColumnsThatComeWithTheRowsTakeTheirWidthsWhenTheyCome) {
     const QString section = AdministratorSection(administrator, QStringLiteral("Windows"));
-    ASSERT_TRUE(WriteUserSettings(section, {{"frmSample.lvRows", "widths=90,140,0;order=0,1,2"}}));
-    auto* window = new frmSample;
-    window->lvRows->clear();
-    window->lvRows->setColumnCount(0);
-    window->show();
-    window->lvRows->setHeaderLabels(kTitles); // the load's columns
-    EXPECT_EQ(window->lvRows->header()->sectionSize(0), 90);
-    EXPECT_EQ(window->lvRows->header()->sectionSize(1), 140);
-    closeAndWait(window);
+    QTreeWidget sample;
+    sample.setHeaderLabels(kTitles);
+    sample.header()->resizeSection(0, 90);
+    sample.header()->resizeSection(1, 140);
+    const QString qtForm = QString::fromLatin1(sample.header()->saveState().toBase64());
+    for (const QString& kept : {QStringLiteral("widths=90,140,0;order=0,1,2"), qtForm}) {
+        SCOPED_TRACE(kept.toStdString());
+        ASSERT_TRUE(WriteUserSettings(section, {{"frmSample.lvRows", kept}}));
+        auto* window = new frmSample;
+        remember(*window);
+        window->lvRows->clear();
+        window->lvRows->setColumnCount(0);
+        window->show();
+        window->lvRows->setHeaderLabels(kTitles); // the load's columns
+        EXPECT_EQ(window->lvRows->header()->sectionSize(0), 90);
+        EXPECT_EQ(window->lvRows->header()->sectionSize(1), 140);
+        closeAndWait(window);
+    }
+}
+
+// What an older console kept in texts of its own puts the window and its list
+// back once; the window's close writes both anew in Qt's own forms, which put
+// them back the same.
+TEST_F(WindowMemoryTest, AValueLeftByAnOlderConsoleIsReadOnceThenKeptInQtsForm) {
+    const QString section = AdministratorSection(administrator, QStringLiteral("Windows"));
+    ASSERT_TRUE(
+        WriteUserSettings(section, {{"frmSample", "120,90,640,420"},
+                                    {"frmSample.lvRows", "widths=90,140,0;order=1,0,2;sort=1,d"}}));
+    const auto keptAsLeft = [](frmSample& window) {
+        EXPECT_EQ(QRect(window.pos(), window.size()), QRect(120, 90, 640, 420));
+        QHeaderView* header = window.lvRows->header();
+        EXPECT_EQ(header->sectionSize(0), 90);
+        EXPECT_EQ(header->sectionSize(1), 140);
+        EXPECT_EQ(header->logicalIndex(0), 1);
+        EXPECT_EQ(header->sortIndicatorSection(), 1);
+        EXPECT_EQ(window.symbols(), (QStringList{"MSFT", "IBM", "AAPL"}));
+    };
+    frmSample* first = open();
+    keptAsLeft(*first);
+    closeAndWait(first);
+
+    const auto keptForm = [&section](const char* name) {
+        return QByteArray::fromBase64Encoding(ReadUserSetting(section, name, {}).toLatin1(),
+                                              QByteArray::AbortOnBase64DecodingErrors);
+    };
+    const auto place = keptForm("frmSample");
+    const auto list = keptForm("frmSample.lvRows");
+    ASSERT_TRUE(place && list);
+    EXPECT_TRUE(QWidget().restoreGeometry(*place));
+    EXPECT_TRUE(QHeaderView(Qt::Horizontal).restoreState(*list));
+
+    const qbtest::NextRun nextRun;
+    ASSERT_TRUE(nextRun.ok());
+    frmSample* again = open();
+    keptAsLeft(*again);
+    closeAndWait(again);
+    EXPECT_TRUE(FlushUserSettings(10000)); // before the next run's folder goes
 }
 
 TEST_F(WindowMemoryTest, ADialogReopensWhereItWasLeftRatherThanOverItsOwner) {
     frmSample owner;
+    remember(owner);
     owner.show();
     const auto openDialog = [&owner] {
         auto* dialog = new QDialog(&owner);

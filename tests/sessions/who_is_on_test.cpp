@@ -4,12 +4,13 @@
 
 #include "qb/Dialogs.h"
 #include "qb/Forms.h"
-#include "qb/WindowMemory.h"
+#include "qb/WindowFinish.h"
 #include "qb/cRegistry.h"
 #include "qb/frmUserList.h"
 
 #include "qbtest/EditorStandIn.h"
 #include "qbtest/Operations.h"
+#include "qbtest/RememberingWindows.h"
 #include "qbtest/TestSession.h"
 
 #include <QApplication>
@@ -59,6 +60,7 @@ protected:
     frmUserList& window() {
         if (!window_) {
             window_ = std::make_unique<frmUserList>(qbtest::TestSession());
+            forms::Finish(qbtest::TestSession(), *window_); // as the window factory gives it
             window_->show();
             EXPECT_TRUE(qbtest::WaitForLoads(*window_)); // the offices, then the list
         }
@@ -363,13 +365,10 @@ TEST_F(WhoIsOn, ClosedUnderTheBoxOfAFailedRefresh) {
     }
 }
 
-// The list opens in the sort the administrator left it in (kept as
-// "sort=1,d"); a refresh after that sorts by trader as it always does.
+// The list opens in the sort the administrator left it in; a refresh after
+// that sorts by trader as it always does.
 TEST_F(WhoIsOn, OpensInTheSortItWasLeftInAndARefreshSortsByTrader) {
-    InstallWindowMemory([] { return QStringLiteral("ADMIN"); });
-    struct Uninstall {
-        ~Uninstall() { RemoveWindowMemory(); }
-    } uninstall;
+    const qbtest::RememberingWindows remembering([] { return QStringLiteral("ADMIN"); });
     frmUserList& first = window();
     EXPECT_EQ(first.lvUsers->header()->sortIndicatorSection(), 0);
     QHeaderView* header = first.lvUsers->header();
@@ -379,8 +378,9 @@ TEST_F(WhoIsOn, OpensInTheSortItWasLeftInAndARefreshSortsByTrader) {
     ASSERT_EQ(header->sortIndicatorOrder(), Qt::DescendingOrder);
     first.close();
     window_.reset();
-    EXPECT_TRUE(ReadUserSetting(AdministratorSection("ADMIN", "Windows"), "frmUserList.lvUsers", "")
-                    .endsWith(";sort=1,d"));
+    EXPECT_FALSE(
+        ReadUserSetting(AdministratorSection("ADMIN", "Windows"), "frmUserList.lvUsers", "")
+            .isEmpty());
 
     frmUserList& again = window();
     EXPECT_EQ(again.lvUsers->header()->sortIndicatorSection(), 1);

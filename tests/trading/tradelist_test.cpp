@@ -7,11 +7,11 @@
 #include "qb/Heap.h"
 #include "qb/RowsModel.h"
 #include "qb/ServiceBoxes.h"
-#include "qb/WindowMemory.h"
 #include "qb/frmPleaseWait.h"
 #include "qbtest/HoldingProxy.h"
 #include "qbtest/NextRun.h"
 #include "qbtest/Operations.h"
+#include "qbtest/RememberingWindows.h"
 #include "qbtest/TestSession.h"
 #include "qbtest/Windows.h"
 
@@ -19,7 +19,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
@@ -473,8 +472,7 @@ TEST_F(TradeListTest, ClosingWhileTheCriteriaStillLoadClosesAtOnceAndEndsTheLoad
 }
 
 TEST_F(TradeListTest, ASortAndWidthsGivenByTheAdministratorStayInThisRunAndTheNext) {
-    InstallWindowMemory([] { return qbtest::TestSession().sAdminUser; });
-    const auto removeMemory = qScopeGuard([] { RemoveWindowMemory(); });
+    const qbtest::RememberingWindows remembering;
     trade("ALICE", at(kToday, 10), 100, 20, "MSFT");
     trade("BOB", at(kToday, 9), 200, 20, "AAPL");
     trade("ALICE", at(kToday, 11), 300, 20, "IBM");

@@ -95,7 +95,7 @@ frmWebPermissionManager::frmWebPermissionManager(Session& session, QWidget* pare
 
     // Load: the web database is reached by the refresh's operation.
     editor_ = new frmWebPermissionEdit(session_, web);
-    forms::Finish(*editor_);
+    forms::Finish(session_, *editor_);
     RefreshAll();
 }
 

@@ -172,7 +172,7 @@ void frmUserMgmt::PickTrader(const std::shared_ptr<RowsModel>& traders,
     picker->setAttribute(Qt::WA_DeleteOnClose);
     picker->setWindowModality(Qt::ApplicationModal);
     picker->setTraders(traders.get());
-    forms::Finish(*picker);
+    forms::Finish(session_, *picker);
     connect(picker, &QDialog::finished, this, [this, traders, then = std::move(then)] {
         if (lookup_)
             lookup_->cancel(); // rows still arriving are no longer wanted

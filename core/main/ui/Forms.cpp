@@ -12,6 +12,7 @@
 #include <QHash>
 #include <QPointer>
 
+#include <memory>
 #include <vector>
 
 namespace qb::forms {
@@ -29,6 +30,8 @@ public:
     QHash<QString, std::function<QWidget*(Session&)>> firstSteps;
     QHash<QString, PartFactory> parts;
     std::vector<Entry> entries; // in load order
+    // Shared with the windows it finished, for their later parts and steps.
+    std::shared_ptr<WindowFinish> finish = std::make_shared<WindowFinish>();
 };
 
 namespace {
@@ -58,14 +61,39 @@ const Entry* entryOf(Session& session, const QWidget* window) {
     return nullptr;
 }
 
-std::function<void(QWidget&)>& windowFinish() {
-    static std::function<void(QWidget&)> finish;
-    return finish;
+const QString kFinishedBy = QStringLiteral("qbFinishedBy");
+
+// What a finished window keeps of its session's finish: a child of it.
+class FinishedBy : public QObject {
+public:
+    FinishedBy(QWidget& window, std::weak_ptr<WindowFinish> finish)
+        : QObject(&window), finish(std::move(finish)) {
+        setObjectName(kFinishedBy);
+    }
+    std::weak_ptr<WindowFinish> finish;
+};
+
+void finish(const std::shared_ptr<WindowFinish>& with, QWidget* window) {
+    if (!window || !with)
+        return;
+    if (!window->findChild<FinishedBy*>(kFinishedBy, Qt::FindDirectChildrenOnly))
+        new FinishedBy(*window, with);
+    if (*with)
+        (*with)(*window);
 }
 
-void finish(QWidget* window) {
-    if (window)
-        Finish(*window);
+void finish(Session& session, QWidget* window) {
+    finish(registry(session).finish, window);
+}
+
+// The finish of the session that made `widget`, or the window it lies in or
+// is owned by.
+std::shared_ptr<WindowFinish> finishOf(const QWidget* widget) {
+    for (; widget; widget = widget->parentWidget())
+        if (const auto* by =
+                widget->findChild<FinishedBy*>(kFinishedBy, Qt::FindDirectChildrenOnly))
+            return by->finish.lock();
+    return nullptr;
 }
 
 QWidget* create(Session& session, const QString& name) {
@@ -134,13 +162,12 @@ QString FormName(const QMetaObject& meta) {
     return colons < 0 ? full : full.mid(colons + 2);
 }
 
-void SetWindowFinish(std::function<void(QWidget&)> finish) {
-    windowFinish() = std::move(finish);
+void SetWindowFinish(Session& session, WindowFinish finish) {
+    *registry(session).finish = std::move(finish);
 }
 
-void Finish(QWidget& window) {
-    if (windowFinish())
-        windowFinish()(window);
+void Finish(Session& session, QWidget& window) {
+    finish(session, &window);
 }
 
 bool IsConsoleWindowName(const QString& name) {
@@ -167,7 +194,7 @@ bool BuildNextStep(QWidget& window) {
     if (!steps)
         return false;
     const bool more = steps->buildNextStep();
-    finish(&window);
+    finish(finishOf(&window), &window);
     return more;
 }
 
@@ -179,9 +206,9 @@ PartFactory RegisteredPart(Session& session, const QString& name) {
     PartFactory factory = registry(session).parts.value(name);
     if (!factory)
         return {};
-    return [factory = std::move(factory)](QWidget& owner) {
+    return [factory = std::move(factory), with = registry(session).finish](QWidget& owner) {
         QWidget* part = factory(owner);
-        finish(part);
+        finish(with, part);
         return part;
     };
 }
@@ -202,7 +229,7 @@ void Track(Session& session, QWidget* window, const QString& name, bool single, 
     prune(session);
     if (entryOf(session, window))
         return;
-    finish(window);
+    finish(session, window);
     // Closing a window unloads it, as the console's windows always did.
     if (!keptOnClose)
         window->setAttribute(Qt::WA_DeleteOnClose);
@@ -298,12 +325,16 @@ QWidget* Open(Session& session, const QString& name, Mode mode, QWidget* owner) 
 
 std::unique_ptr<QWidget> Create(Session& session, const QString& name) {
     std::unique_ptr<QWidget> window(create(session, name));
-    finish(window.get());
+    finish(session, window.get());
     return window;
 }
 
 void ShowModal(QWidget& window, QWidget* owner, Qt::WindowModality modality) {
-    finish(&window); // a window its owner made outside the factory
+    // A window its owner made outside the factory is finished as its owner was.
+    std::shared_ptr<WindowFinish> with = finishOf(&window);
+    if (!with)
+        with = finishOf(owner);
+    finish(with, &window);
     if (owner)
         makeOwned(&window, owner);
     window.setWindowModality(modality);

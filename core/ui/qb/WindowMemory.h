@@ -1,6 +1,6 @@
 #pragma once
 // Windows and lists that remember, per administrator, in the user's settings
-// (the key of WindowMemorySection):
+// (the key AdministratorSection(administrator, "Windows")):
 //
 // - a console window (frm..., dia..., dlg...) opens where and as big as it was
 //   last left, put back on the screen when the screen has since shrunk; a
@@ -9,6 +9,10 @@
 // - a named list whose columns the administrator widened, moved or sorted with
 //   the mouse shows them so again when its window next opens.
 //
+// The place is kept as QWidget::saveGeometry() gives it and a list as
+// QHeaderView::saveState() does. A value left by an older console (its own
+// "x,y,width,height" and "widths=..;order=..;sort=.." texts) is read once: it
+// puts the window or list back, and the window's next close writes it anew.
 // What is remembered is written when the window hides (closed, unloaded), by
 // the settings' writer thread.
 #include <QRect>
@@ -23,11 +27,12 @@ class QWidget;
 
 namespace qb {
 
-// Installed once, on the application, before the first window opens.
-// `administrator` names whose memory is used (empty before the login).
-void InstallWindowMemory(std::function<QString()> administrator);
-// Ends the memory installed (tests that install their own).
-void RemoveWindowMemory();
+// Gives `widget` a memory of its place and its lists, for the administrator
+// `administrator` names when asked (empty before the login). `widget` is a
+// console window, or a part or step added to one (its lists only). The
+// window factory's finish gives it to each window it makes; the console
+// windows a remembering window owns (its dialogs) remember too.
+void RememberWindow(QWidget& widget, std::function<QString()> administrator);
 
 // Puts the remembered size, place and lists back on `window`, for a window that
 // fits itself to its rows once they have loaded.

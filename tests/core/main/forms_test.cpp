@@ -1,12 +1,15 @@
 // Windows opened by name: what reaches them, and the one modal wait.
 #include "qb/CurrentError.h"
 #include "qb/Forms.h"
+#include "qb/WindowFinish.h"
+#include "qbtest/RememberingWindows.h"
 #include "qbtest/TestSession.h"
 
 #include <QCoreApplication>
 #include <QDialog>
 #include <QEvent>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -91,6 +94,34 @@ TEST(Forms, AWindowBuiltInStepsIsWholeWheneverItIsLookedUp) {
     });
     EXPECT_EQ(static_cast<frmInSteps&>(forms::LoadFirstStep(qbtest::TestSession(), name)).steps, 3);
     forms::Unload(qbtest::TestSession(), name);
+}
+
+// Each session finishes the windows it makes with its own finish, and again
+// as steps are added; a window made outside the factory and shown modally is
+// finished as its owner was.
+TEST(Forms, EachSessionFinishesItsOwnWindowsAndAModalOneAsItsOwnerWas) {
+    QStringList finished;
+    const auto restore = qScopeGuard([] { qbtest::SetTestWindowFinish(); });
+    forms::SetWindowFinish(qbtest::TestSession(), [&finished](QWidget& window) {
+        finished.append(QStringLiteral("test ") + window.objectName());
+    });
+    Session other;
+    forms::SetWindowFinish(other, [&finished](QWidget& window) {
+        finished.append(QStringLiteral("other ") + window.objectName());
+    });
+    forms::Register<frmNamed>(other);
+    forms::Register(other, QStringLiteral("frmInSteps"), [] { return new frmInSteps; });
+
+    const std::unique_ptr<QWidget> made = forms::Create(other, QStringLiteral("frmNamed"));
+    QWidget& steps = forms::Load(other, QStringLiteral("frmInSteps"));
+    forms::BuildNextStep(steps);
+    auto* dialog = new diaNamed;
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    QTimer::singleShot(0, dialog, &QDialog::reject);
+    forms::ShowModal(*dialog, made.get());
+    EXPECT_EQ(finished, (QStringList{"other frmNamed", "other frmInSteps", "other frmInSteps",
+                                     "other diaNamed"}));
+    forms::Unload(&steps);
 }
 
 TEST(Forms, ShowModalWaitsUntilTheWindowIsHiddenOrGone) {

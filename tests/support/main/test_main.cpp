@@ -7,10 +7,9 @@
 
 #ifdef QB_TEST_GUI
 #include "qb/ConsoleApplication.h"
-#include "qb/ListCopy.h"
 #include "qb/TabOrder.h"
-#include "qb/WindowFinish.h"
 #include "qb/WindowKeys.h"
+#include "qbtest/RememberingWindows.h"
 #include "qbtest/TestSession.h"
 
 #include <QApplication>
@@ -57,7 +56,7 @@ int main(int argc, char** argv) {
 #ifdef QB_TEST_GUI
     qbtest::TestSession();   // given to the window registry before any test opens a window
     qb::InstallWindowKeys(); // as the console does
-    qb::forms::SetWindowFinish([](QWidget& window) { qb::GiveListsCopy(&window); });
+    qbtest::SetTestWindowFinish();
     qb::InstallReadingTabOrder();
     const int result = RUN_ALL_TESTS();
     // Windows kept from one test to the next (a prompt is loaded once) go

@@ -10,7 +10,6 @@
 #include "qb/NetListeners.h"
 #include "qb/ProgramEnd.h"
 #include "qb/SharedLists.h"
-#include "qb/WindowMemory.h"
 #include "qb/Windows.h"
 #include "qb/cRegistry.h"
 #include "qb/frmLogin.h"
@@ -107,14 +106,14 @@ void DemoConsole::start() {
 
     RegisterWindows(TestSession());
     // Windows and lists remember in the console's own settings, as the console's do.
-    InstallWindowMemory([] { return qbtest::TestSession().sAdminUser; });
+    remembering_ = std::make_unique<RememberingWindows>();
     SetEndHook([this](int code) { ends_.push_back(code); });
 }
 
 DemoConsole::~DemoConsole() {
     qb::SetEndHook({});
     ReleaseLoadedWindows();
-    qb::RemoveWindowMemory();
+    remembering_.reset();
     ResetSharedState();
     qbtest::TestSession().sWebDB.clear();
     qbtest::TestSession().sCorpActionsDB.clear();

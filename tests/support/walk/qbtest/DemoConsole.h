@@ -8,6 +8,7 @@
 // where the box offers it, else Cancel or Abort, else OK; file, print and
 // input dialogs are cancelled. The program's end is recorded, not carried out.
 #include "qb/Dialogs.h"
+#include "qbtest/RememberingWindows.h"
 #include "qbtest/TestDatabase.h"
 
 #include <QStringList>
@@ -80,6 +81,7 @@ private:
     std::map<QString, std::unique_ptr<TestDatabase>> databases_;
     CarefulDialogs dialogs_;
     std::vector<int> ends_;
+    std::unique_ptr<RememberingWindows> remembering_;
 };
 
 } // namespace qbtest
