@@ -4,6 +4,7 @@
 #include "qb/ReportTexts.h"
 #include "qb/Session.h"
 #include "qb/TextFit.h"
+#include "qb/WindowFinish.h"
 #include "qb/frmCommissionECNCharges.h"
 
 #include <QLayout>
@@ -47,6 +48,7 @@ void frmCommission::OpenCharges() {
             return;
         }
         charges_ = new frmCommissionECNCharges(session_, queries_.mSQL, this);
+        forms::Finish(*charges_);
         charges_->show();
     });
 }

@@ -3,6 +3,7 @@
 
 #include "qb/CurrentError.h"
 #include "qb/Dialogs.h"
+#include "qb/HeldReleases.h"
 #include "qb/Session.h"
 
 #include <QApplication>
@@ -139,6 +140,7 @@ void SetWindowFinish(std::function<void(QWidget&)> finish) {
 }
 
 void Finish(QWidget& window) {
+    HoldReleaseUnderBoxes(*window.window());
     if (windowFinish())
         windowFinish()(window);
 }

@@ -8,7 +8,6 @@
 #ifdef QB_TEST_GUI
 #include "qb/ConsoleApplication.h"
 #include "qb/ListCopy.h"
-#include "qb/TabOrder.h"
 #include "qb/WindowFinish.h"
 #include "qb/WindowKeys.h"
 #include "qbtest/TestSession.h"
@@ -55,10 +54,11 @@ int main(int argc, char** argv) {
     TestApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
 #ifdef QB_TEST_GUI
-    qbtest::TestSession();   // given to the window registry before any test opens a window
-    qb::InstallWindowKeys(); // as the console does
-    qb::forms::SetWindowFinish([](QWidget& window) { qb::GiveListsCopy(&window); });
-    qb::InstallReadingTabOrder();
+    qbtest::TestSession(); // given to the window registry before any test opens a window
+    qb::forms::SetWindowFinish([](QWidget& window) { // as the console does
+        qb::GiveListsCopy(&window);
+        qb::GiveWindowKeys(window);
+    });
     const int result = RUN_ALL_TESTS();
     // Windows kept from one test to the next (a prompt is loaded once) go
     // before the application, as the console's go when it ends.
