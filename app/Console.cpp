@@ -8,7 +8,6 @@
 #include "qb/Session.h"
 #include "qb/StartCheck.h"
 #include "qb/Startup.h"
-#include "qb/TabOrder.h"
 #include "qb/WindowFinish.h"
 #include "qb/WindowKeys.h"
 #include "qb/WindowMemory.h"
@@ -27,12 +26,11 @@ constexpr int kSettingsFlushMs = 2000;
 bool StartConsole(Session& session) {
     QApplication::setApplicationName(QStringLiteral("QuellborneAdmin"));
     UseWorkstationLocale();
-    InstallWindowKeys();
     forms::SetWindowFinish(session, [&session](QWidget& window) {
         GiveListsCopy(&window);
+        GiveWindowKeys(window);
         RememberWindow(window, [&session] { return session.sAdminUser; });
     });
-    InstallReadingTabOrder();
     if (QApplication::arguments().contains(QStringLiteral("--check")))
         InstallStartCheck();
     else

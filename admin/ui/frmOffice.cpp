@@ -12,6 +12,7 @@
 #include "qb/Session.h"
 #include "qb/UAPerms.h"
 #include "qb/VbRuntime.h"
+#include "qb/WindowFinish.h"
 #include "qb/WindowWork.h"
 #include "qb/frmNewOffice.h"
 
@@ -197,6 +198,7 @@ void frmOffice::cmdCopy_Click() {
 
 void frmOffice::cmdNewOffice_Click() {
     frmNewOffice dialog(session_, this);
+    forms::Finish(dialog);
     dialog.exec();
 }
 

@@ -1,4 +1,5 @@
 #include "qb/Dialogs.h"
+#include "qb/HeldReleases.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -68,10 +69,11 @@ private:
     std::function<void()> step_;
 };
 
-// Keeps what is released while a box is open, until the last box has closed.
+// Keeps what is released while a box is open, until the last box has closed;
+// watches the windows given to it.
 class HeldReleases final : public QObject {
 public:
-    explicit HeldReleases(QCoreApplication* app) : QObject(app) { app->installEventFilter(this); }
+    explicit HeldReleases(QCoreApplication* app) : QObject(app) {}
 
     void hold(QObject* object) {
         object->setProperty(kBeingReleased, true);
@@ -179,6 +181,11 @@ void ReleaseWhenNoBoxIsOpen(QObject* object) {
         held->hold(object);
     else
         delete object;
+}
+
+void HoldReleaseUnderBoxes(QObject& window) {
+    if (HeldReleases* held = heldReleases())
+        window.installEventFilter(held);
 }
 
 bool IsBeingReleased(const QObject* object) {

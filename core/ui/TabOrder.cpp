@@ -1,15 +1,11 @@
 #include "qb/TabOrder.h"
-#include "qb/ApplicationFilter.h"
 
-#include "qb/Forms.h"
-
-#include <QApplication>
 #include <QDateTimeEdit>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QScrollArea>
+#include <QSet>
 #include <QTextEdit>
 #include <QWidget>
 
@@ -20,6 +16,7 @@ namespace qb {
 namespace {
 
 const char* const kOwnTabOrder = "qbOwnTabOrder";
+const char* const kTabOrderName = "qbReadingTabOrder";
 
 // A control the focus stops at; a widget that hands its focus on is a container.
 bool IsStop(const QWidget* widget) {
@@ -169,98 +166,118 @@ bool LeaveBox(QWidget* box, const QKeyEvent* key) {
     return true;
 }
 
-// Options that Tab goes through as one stop.
-bool SameOptions(const QWidget* a, const QWidget* b) {
-    const auto* first = qobject_cast<const QRadioButton*>(a);
-    const auto* second = qobject_cast<const QRadioButton*>(b);
-    return first && second && first->autoExclusive() && second->autoExclusive() &&
-           first->parentWidget() == second->parentWidget();
-}
-
-// An option not chosen while another of its group is stays out of the way.
-bool OptionPassedBy(const QWidget* widget) {
-    const auto* option = qobject_cast<const QRadioButton*>(widget);
-    if (!option || option->isChecked() || !option->autoExclusive())
-        return false;
-    for (const QRadioButton* other :
-         option->parentWidget()->findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly))
-        if (other->isChecked() && SameOptions(other, option) && other->isVisible() &&
-            other->isEnabled())
-            return true;
-    return false;
-}
-
-// The stop Tab goes to from `from` in its window's reading order; nullptr
-// when `from` is none of those stops.
-QWidget* ReadingNeighbour(QWidget* window, QWidget* from, bool next) {
-    const QList<QWidget*> order = ReadingOrder(window);
-    const qsizetype at = order.indexOf(from);
-    const qsizetype count = order.size();
-    if (at < 0)
-        return nullptr;
-    for (qsizetype step = 1; step < count; ++step) {
-        QWidget* to = order[(at + (next ? step : count - step)) % count];
-        if (to->isVisible() && to->isEnabled() && !SameOptions(to, from) && !OptionPassedBy(to))
-            return to;
+// What stands for a stop in Qt's chain: the control that hands its focus to
+// it (a calendar to its table) when it is that control's only stop, so that
+// Qt moves the control whole and Tab never lands on it apart from its stop.
+QWidget* ChainedAs(QWidget* stop, QWidget* window, const QList<QWidget*>& order) {
+    QWidget* chained = stop;
+    for (QWidget* up = stop->parentWidget(); up && up != window; up = up->parentWidget()) {
+        QWidget* proxy = up->focusProxy();
+        while (proxy && proxy->focusProxy())
+            proxy = proxy->focusProxy();
+        if (proxy != stop)
+            continue;
+        const bool alone = std::none_of(order.cbegin(), order.cend(), [&](const QWidget* other) {
+            return other != stop && up->isAncestorOf(other);
+        });
+        if (alone)
+            chained = up;
     }
-    return nullptr;
-}
-
-// A box that types the tab itself.
-bool TypesTab(const QWidget* widget) {
-    bool leaves = false;
-    return IsMultiLineBox(widget, &leaves) && !leaves;
+    return chained;
 }
 
 bool FollowsReadingOrder(const QWidget* window) {
-    return window && window->isWindow() && !window->property(kOwnTabOrder).toBool() &&
-           forms::IsConsoleWindowName(window->objectName());
+    return !window->property(kOwnTabOrder).toBool();
 }
 
-class ReadingTabOrder : public QObject {
+// A window's Tab chain laid in reading order when it shows and again when a
+// part of it shows later (a section chosen, a page turned); Tab itself is
+// Qt's. Date boxes and multi-line boxes are left by Tab as described above.
+class ReadingTabOrder final : public QObject {
 public:
-    using QObject::QObject;
+    explicit ReadingTabOrder(QWidget* window) : QObject(window), window_(window) {
+        setObjectName(QLatin1String(kTabOrderName));
+        window->installEventFilter(this);
+    }
+
+    // The containers of stops and the boxes within `scope` (`scope` itself
+    // included) not watched yet.
+    void adopt(QWidget* scope) {
+        if (scope == window_) {
+            for (QObject* child : scope->children())
+                if (auto* widget = qobject_cast<QWidget*>(child); widget && !widget->isWindow())
+                    adopt(widget);
+            return;
+        }
+        bool readOnly = false;
+        if (qobject_cast<QDateTimeEdit*>(scope) || IsMultiLineBox(scope, &readOnly)) {
+            watch(scope);
+            return;
+        }
+        if (IsStop(scope))
+            return;
+        bool holdsStops = false;
+        for (QObject* child : scope->children())
+            if (auto* widget = qobject_cast<QWidget*>(child); widget && !widget->isWindow()) {
+                adopt(widget);
+                holdsStops = holdsStops || adopted_.contains(widget) || IsStop(widget);
+            }
+        if (holdsStops)
+            watch(scope);
+    }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (!watched->isWidgetType())
+        switch (event->type()) {
+        case QEvent::Show:
+            // A window's parts show before the window itself: it lays the chain once.
+            if (watched == window_ || laid_)
+                lay();
             return false;
-        auto* widget = static_cast<QWidget*>(watched);
-        if (event->type() == QEvent::Show && FollowsReadingOrder(widget)) {
-            SetReadingTabOrder(widget);
-        } else if (event->type() == QEvent::KeyPress) {
+        case QEvent::Hide:
+            if (watched == window_)
+                laid_ = false;
+            return false;
+        case QEvent::KeyPress: {
             const auto* key = static_cast<QKeyEvent*>(event);
-            const bool tab = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
-            if (!tab)
+            if (watched == window_ || (key->key() != Qt::Key_Tab && key->key() != Qt::Key_Backtab))
                 return false;
-            if (FollowsReadingOrder(widget->window()) && step(widget, key))
-                return true;
-            return LeaveBox(widget, key);
+            return LeaveBox(static_cast<QWidget*>(watched), key);
         }
-        return false;
+        default:
+            return false;
+        }
     }
 
 private:
-    // Tab and Shift+Tab go to the next or previous stop in reading order.
-    static bool step(QWidget* widget, const QKeyEvent* key) {
-        if ((key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) || TypesTab(widget))
-            return false;
-        const bool back = key->key() == Qt::Key_Backtab || (key->modifiers() & Qt::ShiftModifier);
-        QWidget* to = ReadingNeighbour(widget->window(), widget, !back);
-        if (!to) {
-            // A control inside a list or a box: Qt's own chain, laid in reading order.
-            SetReadingTabOrder(widget->window());
-            return false;
-        }
-        to->setFocus(back ? Qt::BacktabFocusReason : Qt::TabFocusReason);
-        return true;
+    void watch(QWidget* widget) {
+        if (adopted_.contains(widget))
+            return;
+        adopted_.insert(widget);
+        connect(widget, &QObject::destroyed, this, [this, widget] { adopted_.remove(widget); });
+        widget->installEventFilter(this);
     }
+
+    void lay() {
+        laid_ = true;
+        if (FollowsReadingOrder(window_))
+            SetReadingTabOrder(window_);
+    }
+
+    QWidget* window_;
+    QSet<QObject*> adopted_;
+    bool laid_ = false;
 };
 
 } // namespace
 
-void InstallReadingTabOrder() {
-    InstallApplicationFilter<ReadingTabOrder>(QStringLiteral("qbReadingTabOrder"));
+void GiveReadingTabOrder(QWidget& widget) {
+    QWidget* window = widget.window();
+    auto* order = static_cast<ReadingTabOrder*>(
+        window->findChild<QObject*>(QLatin1String(kTabOrderName), Qt::FindDirectChildrenOnly));
+    if (!order)
+        order = new ReadingTabOrder(window);
+    order->adopt(&widget);
 }
 
 void KeepOwnTabOrder(QWidget* window) {
@@ -273,8 +290,11 @@ QList<QWidget*> ReadingOrder(QWidget* window) {
 
 void SetReadingTabOrder(QWidget* window) {
     const QList<QWidget*> order = ReadingOrder(window);
-    for (qsizetype i = 1; i < order.size(); ++i)
-        QWidget::setTabOrder(order[i - 1], order[i]);
+    QList<QWidget*> chain;
+    for (QWidget* stop : order)
+        chain.append(ChainedAs(stop, window, order));
+    for (qsizetype i = 1; i < chain.size(); ++i)
+        QWidget::setTabOrder(chain[i - 1], chain[i]);
 }
 
 } // namespace qb

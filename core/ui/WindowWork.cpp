@@ -1,6 +1,7 @@
 #include "qb/WindowWork.h"
 
 #include "qb/SharedLists.h"
+#include "qb/WindowKeys.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -16,6 +17,8 @@ const QString kWaiting = QStringLiteral("Please wait...");
 } // namespace
 
 WindowWork::WindowWork(QWidget* window) : QObject(window), window_(window) {
+    if (window->isWindow())
+        GiveEscape(*window); // Escape stops what can be stopped, in any window that waits
     busySign_.setSingleShot(true);
     busySign_.setInterval(kBusySignMs);
     connect(&busySign_, &QTimer::timeout, this, [this] {

@@ -2,6 +2,7 @@
 
 #include "qb/Dialogs.h"
 #include "qb/ShowOutcome.h"
+#include "qb/WindowFinish.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -24,6 +25,7 @@ frmPleaseWait::frmPleaseWait(QWidget* parent)
     row->addWidget(lblWait, 1);
     row->addWidget(btnCancel);
     connect(btnCancel, &QPushButton::clicked, this, &frmPleaseWait::btnCancel_Click);
+    forms::Finish(*this); // shown by the window it serves, not made by the window factory
 }
 
 void frmPleaseWait::CentreOnScreen() {

@@ -12,6 +12,7 @@
 #include "qb/TextFit.h"
 #include "qb/TraderSourceCombo.h"
 #include "qb/VbRuntime.h"
+#include "qb/WindowFinish.h"
 #include "qb/WindowWork.h"
 #include "qb/diaTraderID.h"
 
@@ -350,6 +351,7 @@ NewTraderId frmCreateUser::RowOf(const diaTraderID& dialog) {
 
 void frmCreateUser::cmdAddUserID_Click() {
     diaTraderID dialog(session_, this);
+    forms::Finish(dialog);
     dialog.exec();
     if (dialog.cancelled != 0)
         return;
@@ -392,6 +394,7 @@ void frmCreateUser::cmdEdit_Click() {
     }
     QTreeWidgetItem* row = chosen.first();
     diaTraderID dialog(session_, this);
+    forms::Finish(dialog);
     dialog.txtID->setText(row->text(colTraderID));
     dialog.txtID->setEnabled(false);
     dialog.txtTraderName->setText(row->text(colTraderName));

@@ -8,6 +8,7 @@
 #include "qb/TextFit.h"
 #include "qb/UAPerms.h"
 #include "qb/VbRuntime.h"
+#include "qb/WindowFinish.h"
 #include "qb/WindowWork.h"
 #include "qb/frmKeyValueEditor.h"
 
@@ -160,6 +161,7 @@ QTreeWidgetItem* frmCommonData::selectedRow() const {
 
 void frmCommonData::cmdAdd_CommonData_Click() {
     frmKeyValueEditor editor(this);
+    forms::Finish(editor);
     editor.iFlag = 1;
     editor.exec();
     if (editor.iResult != 1)
@@ -192,6 +194,7 @@ void frmCommonData::cmdEdit_CommonData_Click() {
         return;
     }
     frmKeyValueEditor editor(this);
+    forms::Finish(editor);
     editor.iFlag = 2;
     editor.sKey = row->text(0);
     editor.sValue = row->text(1);

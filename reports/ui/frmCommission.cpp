@@ -5,6 +5,7 @@
 #include "qb/Session.h"
 #include "qb/ShowOutcome.h"
 #include "qb/TextFit.h"
+#include "qb/WindowFinish.h"
 #include "qb/frmCommissionECNCharges.h"
 
 #include <QLayout>
@@ -48,6 +49,7 @@ void frmCommission::OpenCharges() {
             return;
         }
         charges_ = new frmCommissionECNCharges(session_, queries_.mSQL, this);
+        forms::Finish(*charges_);
         charges_->show();
     });
 }

@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
@@ -24,7 +25,9 @@ using namespace qb;
 
 namespace {
 
+// Shown as a window the factory made: its reading order given.
 void showActive(QWidget& window) {
+    GiveReadingTabOrder(window);
     window.show();
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
@@ -272,10 +275,11 @@ TEST(ReadingTabOrder, LookUpTreeTheSectionsFieldsAndButtonsThenTheWindowsButtons
     EXPECT_EQ(names(ReadingOrder(&window)), expected);
     EXPECT_EQ(names(tabChain(user)), expected);
 
-    // A section shown later takes its place at the next Tab.
+    // A section added and shown later takes its place when it shows.
     auto* other = new QGroupBox(QStringLiteral("Limits"), &window);
     auto* shares = named<QLineEdit>(other, "txtShares");
     (new QVBoxLayout(other))->addWidget(shares);
+    GiveReadingTabOrder(*other); // as the factory gives a part it adds
     section->hide();
     middle->addWidget(other, 1);
     other->show();
@@ -311,6 +315,28 @@ TEST(ReadingTabOrder, ColumnsBesideAGroupAreReadOneAfterTheOther) {
     EXPECT_EQ(names(tabChain(window.findChild<QWidget*>("trader"))),
               (QStringList{"trader", "symbol", "quantity", "parent", "firm", "text", "whole",
                            "detail", "close"}));
+}
+
+// Fields made bottom first on a page not shown when the window shows: turned
+// to, the page is gone through top to bottom.
+TEST(ReadingTabOrder, APageTurnedToLaterTakesItsPlace) {
+    QWidget window;
+    window.setObjectName(QStringLiteral("frmPages"));
+    auto* pages = new QTabWidget(&window);
+    pages->addTab(named<QLineEdit>(nullptr, "first"), QStringLiteral("One"));
+    auto* page = new QWidget;
+    auto* lower = named<QLineEdit>(page, "lower");
+    auto* upper = named<QLineEdit>(page, "upper");
+    auto* fields = new QVBoxLayout(page);
+    fields->addWidget(upper);
+    fields->addWidget(lower);
+    pages->addTab(page, QStringLiteral("Two"));
+    (new QVBoxLayout(&window))->addWidget(pages);
+    auto* close = named<QPushButton>(&window, "close");
+    window.layout()->addWidget(close);
+    showActive(window);
+    pages->setCurrentIndex(1);
+    EXPECT_EQ(names(tabChain(upper)).mid(0, 3), (QStringList{"upper", "lower", "close"}));
 }
 
 TEST(ReadingTabOrder, AWindowThatLaysItsOwnChainKeepsIt) {

@@ -33,6 +33,7 @@ struct Sample {
                              [this, caption] { clicks.append(caption); }); // as given
             buttons.append(button);
         }
+        GiveWindowKeys(*window); // as the window factory does
         window->show();
         window->activateWindow();
         box->setFocus();
@@ -50,7 +51,6 @@ void press(QWidget* target, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::N
 } // namespace
 
 TEST(WindowKeys, EscapePressesADialogsWayOutAndEnterItsDefaultButton) {
-    InstallWindowKeys();
     QDialog dialog;
     Sample d(&dialog, "dlgSample", {"&Close", "OK"});
     d.buttons[1]->setDefault(true);
@@ -90,7 +90,6 @@ protected:
 };
 
 TEST(WindowKeys, EscapeLeavesAToolWindowAsItsWayOutDoes) {
-    InstallWindowKeys();
     struct Case {
         QStringList captions;
         QString pressed; // empty: none, the window closes as by its close box
@@ -131,7 +130,6 @@ TEST(WindowKeys, EscapeLeavesAToolWindowAsItsWayOutDoes) {
 }
 
 TEST(WindowKeys, EscapeThatAControlUsesLeavesTheWindowOpen) {
-    InstallWindowKeys();
     QWidget window;
     Sample w(&window, "frmSample", {"Close"});
     auto* combo = new QComboBox(&window);
@@ -163,7 +161,6 @@ TEST(WindowKeys, EscapeThatAControlUsesLeavesTheWindowOpen) {
 }
 
 TEST(WindowKeys, AltWithALetterNoControlTakesTypesNothing) {
-    InstallWindowKeys();
     QWidget window;
     Sample w(&window, "frmSample", {});
     QTest::keyClicks(w.box, "ab");

@@ -3,6 +3,7 @@
 
 #include "qb/CurrentError.h"
 #include "qb/Dialogs.h"
+#include "qb/HeldReleases.h"
 #include "qb/Session.h"
 
 #include <QApplication>
@@ -74,6 +75,8 @@ public:
 };
 
 void finish(const std::shared_ptr<WindowFinish>& with, QWidget* window) {
+    if (window)
+        HoldReleaseUnderBoxes(*window->window());
     if (!window || !with)
         return;
     if (!window->findChild<FinishedBy*>(kFinishedBy, Qt::FindDirectChildrenOnly))
@@ -168,6 +171,10 @@ void SetWindowFinish(Session& session, WindowFinish finish) {
 
 void Finish(Session& session, QWidget& window) {
     finish(session, &window);
+}
+
+void Finish(QWidget& window) {
+    finish(finishOf(&window), &window);
 }
 
 bool IsConsoleWindowName(const QString& name) {

@@ -115,10 +115,11 @@ DialogService* setDialogs(DialogService* service);
 
 // A box runs its own event loop inside the code that opened it, so a window
 // closed meanwhile must outlive that code. While a box (message, input, file or
-// print dialog) is open, a widget whose release was asked for (deleteLater, a
-// window closed with WA_DeleteOnClose) is hidden and kept; once the last open
-// box has closed, it is released when the code that opened the box has
-// returned to its event loop.
+// print dialog) is open, a window whose release was asked for (deleteLater, a
+// close with WA_DeleteOnClose) is hidden and kept where it has been given that
+// keeping (qb/HeldReleases.h: every window the window factory makes); once the
+// last open box has closed, it is released when the code that opened the box
+// has returned to its event loop.
 int OpenBoxes();
 // Frees an object at once when no box is open, otherwise as above.
 void ReleaseWhenNoBoxIsOpen(QObject* object);

@@ -15,17 +15,19 @@
 // parts) and a multi-line box that takes no typing; Ctrl+Tab leaves a
 // multi-line box that types a tab.
 //
-// The chain is laid when a window shows and again at each Tab, so controls
-// shown later (a section chosen) take their place. A window that lays its own
-// chain keeps it (KeepOwnTabOrder).
+// The chain is laid (QWidget::setTabOrder) when a window shows and again when
+// a part of it shows later (a section chosen, a page turned), so its controls
+// take their place; Tab itself is Qt's. A window that lays its own chain keeps
+// it (KeepOwnTabOrder).
 #include <QList>
 
 class QWidget;
 
 namespace qb {
 
-// Installed once, on the application, before the first window opens.
-void InstallReadingTabOrder();
+// Gives the reading order to `widget`'s window (a window, or a part added to
+// one later); qb/WindowKeys.h's GiveWindowKeys gives it with the keys.
+void GiveReadingTabOrder(QWidget& widget);
 
 // `window` lays its own Tab chain.
 void KeepOwnTabOrder(QWidget* window);

@@ -7,8 +7,6 @@
 
 #ifdef QB_TEST_GUI
 #include "qb/ConsoleApplication.h"
-#include "qb/TabOrder.h"
-#include "qb/WindowKeys.h"
 #include "qbtest/RememberingWindows.h"
 #include "qbtest/TestSession.h"
 
@@ -54,10 +52,8 @@ int main(int argc, char** argv) {
     TestApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
 #ifdef QB_TEST_GUI
-    qbtest::TestSession();   // given to the window registry before any test opens a window
-    qb::InstallWindowKeys(); // as the console does
-    qbtest::SetTestWindowFinish();
-    qb::InstallReadingTabOrder();
+    qbtest::TestSession();         // given to the window registry before any test opens a window
+    qbtest::SetTestWindowFinish(); // as the console does
     const int result = RUN_ALL_TESTS();
     // Windows kept from one test to the next (a prompt is loaded once) go
     // before the application, as the console's go when it ends.

@@ -2,6 +2,7 @@
 
 #include "qb/ListCopy.h"
 #include "qb/WindowFinish.h"
+#include "qb/WindowKeys.h"
 #include "qb/WindowMemory.h"
 #include "qb/cRegistry.h"
 #include "qbtest/TestSession.h"
@@ -15,6 +16,7 @@ constexpr int kFlushMs = 10000;
 void SetTestWindowFinish(std::function<void(QWidget&)> more) {
     qb::forms::SetWindowFinish(TestSession(), [more = std::move(more)](QWidget& window) {
         qb::GiveListsCopy(&window);
+        qb::GiveWindowKeys(window);
         if (more)
             more(window);
     });
