@@ -198,7 +198,7 @@ void frmOffice::cmdCopy_Click() {
 
 void frmOffice::cmdNewOffice_Click() {
     frmNewOffice dialog(session_, this);
-    forms::Finish(dialog);
+    forms::Finish(session_, dialog);
     dialog.exec();
 }
 

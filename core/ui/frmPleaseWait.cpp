@@ -3,6 +3,7 @@
 #include "qb/Dialogs.h"
 #include "qb/ShowOutcome.h"
 #include "qb/WindowFinish.h"
+#include "qb/WindowKeys.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -25,7 +26,10 @@ frmPleaseWait::frmPleaseWait(QWidget* parent)
     row->addWidget(lblWait, 1);
     row->addWidget(btnCancel);
     connect(btnCancel, &QPushButton::clicked, this, &frmPleaseWait::btnCancel_Click);
-    forms::Finish(*this); // shown by the window it serves, not made by the window factory
+    // Shown by the window it serves, not made by the window factory: its keys
+    // are its own even when that window was not finished by one.
+    GiveWindowKeys(*this);
+    forms::Finish(*this);
 }
 
 void frmPleaseWait::CentreOnScreen() {

@@ -351,7 +351,7 @@ NewTraderId frmCreateUser::RowOf(const diaTraderID& dialog) {
 
 void frmCreateUser::cmdAddUserID_Click() {
     diaTraderID dialog(session_, this);
-    forms::Finish(dialog);
+    forms::Finish(session_, dialog);
     dialog.exec();
     if (dialog.cancelled != 0)
         return;
@@ -394,7 +394,7 @@ void frmCreateUser::cmdEdit_Click() {
     }
     QTreeWidgetItem* row = chosen.first();
     diaTraderID dialog(session_, this);
-    forms::Finish(dialog);
+    forms::Finish(session_, dialog);
     dialog.txtID->setText(row->text(colTraderID));
     dialog.txtID->setEnabled(false);
     dialog.txtTraderName->setText(row->text(colTraderName));

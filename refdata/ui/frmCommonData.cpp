@@ -161,7 +161,7 @@ QTreeWidgetItem* frmCommonData::selectedRow() const {
 
 void frmCommonData::cmdAdd_CommonData_Click() {
     frmKeyValueEditor editor(this);
-    forms::Finish(editor);
+    forms::Finish(session_, editor);
     editor.iFlag = 1;
     editor.exec();
     if (editor.iResult != 1)
@@ -194,7 +194,7 @@ void frmCommonData::cmdEdit_CommonData_Click() {
         return;
     }
     frmKeyValueEditor editor(this);
-    forms::Finish(editor);
+    forms::Finish(session_, editor);
     editor.iFlag = 2;
     editor.sKey = row->text(0);
     editor.sValue = row->text(1);

@@ -49,7 +49,7 @@ void frmCommission::OpenCharges() {
             return;
         }
         charges_ = new frmCommissionECNCharges(session_, queries_.mSQL, this);
-        forms::Finish(*charges_);
+        forms::Finish(session_, *charges_);
         charges_->show();
     });
 }
