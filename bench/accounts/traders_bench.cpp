@@ -34,6 +34,7 @@
 #include "qbtest/ProgramFolder.h"
 #include "qbtest/SharedLists.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
@@ -198,61 +199,121 @@ double timedLogin(qb::Session& session) {
     });
 }
 
-// Times the threads of this process were switched in (each wake-up of any
-// of them), from the kernel's counts for the whole process: a thread that
-// ended keeps its count there, so one ending inside a window is not lost.
+// Times the threads of this process went to sleep and so woke again (each
+// wake-up of any of them), from the kernel's counts for the whole process: a
+// thread that ended keeps its count there, so one ending inside a window is
+// not lost. A thread preempted while it runs did not wake: on a loaded
+// machine that count follows the load, not the program.
 long processSwitches() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_nvcsw + usage.ru_nivcsw;
+    return usage.ru_nvcsw;
 }
 
-// Times each living thread was switched in, by its id and name.
-std::map<QString, long> threadSwitches() {
-    std::map<QString, long> switches;
+struct Switches {
+    long slept = 0;
+    long preempted = 0;
+};
+
+// Each living thread's switches, by its id and name.
+std::map<QString, Switches> threadSwitches() {
+    std::map<QString, Switches> switches;
     const QDir tasks(QStringLiteral("/proc/self/task"));
     for (const QString& tid : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
         QFile comm(tasks.filePath(tid + QStringLiteral("/comm")));
         QFile status(tasks.filePath(tid + QStringLiteral("/status")));
         if (!comm.open(QIODevice::ReadOnly) || !status.open(QIODevice::ReadOnly))
             continue;
-        long count = 0;
-        for (const QByteArray& line : status.readAll().split('\n'))
-            if (line.contains("ctxt_switches:"))
-                count += line.mid(line.indexOf(':') + 1).trimmed().toLong();
-        switches[QString::fromUtf8(comm.readAll().trimmed()) + QLatin1Char('/') + tid] = count;
+        Switches counts;
+        for (const QByteArray& line : status.readAll().split('\n')) {
+            const long count = line.mid(line.indexOf(':') + 1).trimmed().toLong();
+            if (line.startsWith("voluntary_ctxt_switches:"))
+                counts.slept = count;
+            else if (line.startsWith("nonvoluntary_ctxt_switches:"))
+                counts.preempted = count;
+        }
+        switches[QString::fromUtf8(comm.readAll().trimmed()) + QLatin1Char('/') + tid] = counts;
     }
     return switches;
 }
 
 // Which threads woke in a rest window, for a figure over the target to point
 // at its source.
-QString wokenThreads(const std::map<QString, long>& before, const std::map<QString, long>& after) {
+QString wokenThreads(const std::map<QString, Switches>& before,
+                     const std::map<QString, Switches>& after) {
     QStringList woken;
-    for (const auto& [thread, count] : before)
+    for (const auto& [thread, counts] : before)
         if (!after.count(thread))
             woken << QStringLiteral("%1 ended").arg(thread);
-    for (const auto& [thread, count] : after) {
+    for (const auto& [thread, counts] : after) {
         const auto was = before.find(thread);
-        const long woke = count - (was == before.end() ? 0 : was->second);
-        if (woke > 0)
-            woken << QStringLiteral("%1 %2").arg(thread).arg(woke);
+        const Switches from = was == before.end() ? Switches{} : was->second;
+        const long woke = counts.slept - from.slept;
+        const long preempted = counts.preempted - from.preempted;
+        if (woke > 0 || preempted > 0)
+            woken << QStringLiteral("%1 %2 (preempted %3)").arg(thread).arg(woke).arg(preempted);
     }
     return woken.isEmpty() ? QStringLiteral("none") : woken.join(QStringLiteral(", "));
 }
 
+// What the interface thread handled in a rest window (each event's kind and
+// receiver), and how often its event loop woke: the wake-ups of the
+// interface thread named by their source.
+class RestEvents final : public QObject {
+public:
+    RestEvents() {
+        qApp->installEventFilter(this);
+        connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::awake, this,
+                [this] { ++awake_; });
+    }
+    ~RestEvents() override { qApp->removeEventFilter(this); }
+
+    QString named() const {
+        QStringList events;
+        for (const auto& [what, count] : events_)
+            events << QStringLiteral("%1 %2").arg(what).arg(count);
+        return QStringLiteral("loop woke %1; %2")
+            .arg(awake_)
+            .arg(events.isEmpty() ? QStringLiteral("no events")
+                                  : events.join(QStringLiteral(", ")));
+    }
+
+protected:
+    bool eventFilter(QObject* receiver, QEvent* event) override {
+        if (receiver->thread() == thread()) {
+            QString what = QString::fromLatin1(receiver->metaObject()->className());
+            if (!receiver->objectName().isEmpty())
+                what += QLatin1Char('(') + receiver->objectName() + QLatin1Char(')');
+            if (event->type() == QEvent::Timer)
+                what +=
+                    QStringLiteral(" timer %1").arg(static_cast<QTimerEvent*>(event)->timerId());
+            else
+                what += QStringLiteral(" event %1").arg(int(event->type()));
+            ++events_[what];
+        }
+        return false;
+    }
+
+private:
+    std::map<QString, long> events_;
+    long awake_ = 0;
+};
+
 // Wake-ups of the whole process over `ms` with nothing happening, the event
-// loop waiting as the console's does; `woken` names the threads that woke.
+// loop waiting as the console's does; `woken` names the threads that woke and
+// what the interface thread handled.
 long wakesAtRest(int ms, QString* woken = nullptr) {
     QEventLoop rest;
     QTimer::singleShot(ms, &rest, &QEventLoop::quit); // its one wake-up is counted on both sides
-    const std::map<QString, long> threadsBefore =
-        woken ? threadSwitches() : std::map<QString, long>{};
+    const std::map<QString, Switches> threadsBefore =
+        woken ? threadSwitches() : std::map<QString, Switches>{};
+    std::unique_ptr<RestEvents> events = woken ? std::make_unique<RestEvents>() : nullptr;
     const long before = processSwitches();
     rest.exec();
     const long wakes = processSwitches() - before;
     if (woken)
-        *woken = wokenThreads(threadsBefore, threadSwitches());
+        *woken = wokenThreads(threadsBefore, threadSwitches()) +
+                 QStringLiteral("\n    the interface thread: ") + events->named();
     return wakes;
 }
 
@@ -261,17 +322,23 @@ constexpr int kRestMs = 60000;
 constexpr int kRestRuns = 2;
 
 // A bare Qt dialog at rest, in a process of its own that holds nothing else:
-// prints its wake-ups of each run, for the parent to take.
+// prints its wake-ups of each run, for the parent to take. It holds one push
+// button, as the console's windows do: the style keeps a painted button in
+// Qt's pixmap cache, which expires it once, 30 s later, on a timer of its own.
 int bareDialogInChild(int runs) {
     QDialog bare;
+    QPushButton ok(QStringLiteral("OK"), &bare);
     bare.show();
     if (!QTest::qWaitForWindowExposed(&bare)) {
         std::fprintf(stderr, "the bare dialog was not shown\n");
         std::exit(1);
     }
     wakesAtRest(3000); // settled
-    for (int i = 0; i < runs; ++i)
-        std::printf("rest %ld\n", wakesAtRest(kRestMs));
+    for (int i = 0; i < runs; ++i) {
+        QString woken;
+        std::printf("rest %ld\n", wakesAtRest(kRestMs, &woken));
+        std::fprintf(stderr, "  the bare dialog's threads that woke: %s\n", qPrintable(woken));
+    }
     std::fflush(stdout);
     return 0;
 }
