@@ -68,7 +68,7 @@ QString DecimalOf(const QString& text) {
     return plain;
 }
 
-std::optional<Refusal> FutProductRefusal(const FutProductEntry& entry, bool adding) {
+std::optional<Outcome<>::Refusal> FutProductRefusal(const FutProductEntry& entry, bool adding) {
     const struct {
         bool fails;
         const char* message;
@@ -83,8 +83,8 @@ std::optional<Refusal> FutProductRefusal(const FutProductEntry& entry, bool addi
     };
     for (const auto& check : checks)
         if (check.fails)
-            return Refusal{QString::fromLatin1(check.message), vbExclamation,
-                           QStringLiteral("Invalid Data")};
+            return Outcome<>::Refusal{QString::fromLatin1(check.message), vbExclamation,
+                                      QStringLiteral("Invalid Data")};
     return std::nullopt;
 }
 
@@ -103,10 +103,10 @@ Outcome<CommonDataLoad> ReadCommonData(const Access& access) {
     return Outcome<CommonDataLoad>::Done(std::move(load), std::move(failed));
 }
 
-std::optional<Refusal> CommonDataKeyRefusal(const QString& key) {
+std::optional<Outcome<>::Refusal> CommonDataKeyRefusal(const QString& key) {
     if (!key.isEmpty())
         return std::nullopt;
-    return Refusal{QStringLiteral("Please enter a key."), vbExclamation, QString()};
+    return Outcome<>::Refusal{QStringLiteral("Please enter a key."), vbExclamation, QString()};
 }
 
 Outcome<Nothing> SaveCommonDataPair(const Access& access, const QString& key,
@@ -197,18 +197,19 @@ FutProduct FutProductOf(const FutProductEntry& entry) {
             DecimalOf(entry.tickSize)};
 }
 
-Outcome<int32_t> StoreFutProduct(const Access& access, const FutProductEntry& entry, bool adding) {
-    if (std::optional<Refusal> refusal = FutProductRefusal(entry, adding))
-        return Outcome<int32_t>::Refused(std::move(*refusal));
+Outcome<FutProductStored> StoreFutProduct(const Access& access, const FutProductEntry& entry,
+                                          bool adding) {
+    if (auto refusal = FutProductRefusal(entry, adding))
+        return Outcome<FutProductStored>::Refused(std::move(*refusal));
     const FutProduct product = FutProductOf(entry);
     return OnDatabase(access, Db::Current, [&](ado::Connection& cn) {
         const int32_t result =
             adding ? InsertFutProduct(cn, product) : UpdateFutProduct(cn, product);
-        Failures failed;
+        Outcome<FutProductStored>::Failures failed;
         if (result == 0)
             AuditOrAdd(cn, access, AuditFuturesProduct, FutProductAuditText(product, adding),
                        failed, ConfigPart::Audit);
-        return Outcome<int32_t>::Done(result, std::move(failed));
+        return Outcome<FutProductStored>::Done(FutProductStored{result}, std::move(failed));
     });
 }
 

@@ -21,7 +21,8 @@ ado::Connection OpenCorporateActions(const Access& access) {
 
 // The audit record goes to the trading database; a failure is shown and the
 // run goes on.
-void AuditDecision(const Access& access, const QString& details, Failures& failed) {
+void AuditDecision(const Access& access, const QString& details,
+                   PartFailures<CorporateActionPart>& failed) {
     try {
         ado::Connection cn = access.open(Db::Current);
         AuditOrAdd(cn, access, AuditCorporateAction, details, failed, CorporateActionPart::Audit);
@@ -102,7 +103,7 @@ Outcome<ApprovalStep> ApproveOnCharting(const Access& access,
                                         const CorporateAction& action,
                                         const QStringList& listedDatabases) {
     ApprovalStep step;
-    Failures failed;
+    Outcome<ApprovalStep>::Failures failed;
     if (!action.isSymbolChange() && !action.isSplit())
         return Outcome<ApprovalStep>::Done(step);
     try {
@@ -147,7 +148,7 @@ Outcome<ApprovalStep> ApproveOnCharting(const Access& access,
 
 Outcome<RejectionStep> RejectCorporateAction(const Access& access, const CorporateAction& action) {
     RejectionStep step;
-    Failures failed;
+    Outcome<RejectionStep>::Failures failed;
     step.logText = DecisionText(action, false);
     if (!step.logText.isEmpty())
         AuditDecision(access, step.logText + QStringLiteral(" for charting data"), failed);
@@ -194,10 +195,10 @@ async::Handle StartApproval(QObject* guard, const Access& access, QList<Charting
             });
     approval.deliver([state](Sequence::Next next) {
         if (!state->ending && state->charting->empty())
-            return next(Outcome<>::Refused(
-                Refusal(QStringLiteral("Connections could not be established with any of the "
-                                       "charting databases."),
-                        vbOKOnly, QStringLiteral("Error"))));
+            return next(Outcome<>::Refused(Outcome<>::Refusal(
+                QStringLiteral("Connections could not be established with any of the "
+                               "charting databases."),
+                vbOKOnly, QStringLiteral("Error"))));
         next();
     });
     for (const CorporateAction& action : actions)

@@ -16,14 +16,14 @@ constexpr int kStatementTimeout = 600;
 // `write` on a connection of its own to the current database; then, once it
 // has run, the audit record of `code` with `details`.
 template <class Write>
-Outcome<Nothing> WriteAudited(const Access& access, int32_t code, const QString& details,
-                              Write&& write) {
+Outcome<SymbolWritten> WriteAudited(const Access& access, int32_t code, const QString& details,
+                                    Write&& write) {
     return OnDatabase(access, Db::Current, [&](ado::Connection& cn) {
         cn.setCommandTimeout(kStatementTimeout);
         write(cn);
-        Failures failed;
+        Outcome<SymbolWritten>::Failures failed;
         AuditOrAdd(cn, access, code, details, failed, SymbolPart::Audit);
-        return Outcome<Nothing>::Done({}, std::move(failed));
+        return Outcome<SymbolWritten>::Done({}, std::move(failed));
     });
 }
 
@@ -34,9 +34,9 @@ QString ByAdministrator(const Access& access, const QString& details) {
 // A short sale change names its stock.
 constexpr const char* kNoSymbol = "Please enter a symbol";
 
-Outcome<Nothing> RefusedAddTrades(const char* text) {
-    return Outcome<Nothing>::Refused(
-        Refusal{QString::fromLatin1(text), vbOKOnly, QStringLiteral("Add Trades")});
+Outcome<SymbolWritten> RefusedAddTrades(const char* text) {
+    return Outcome<SymbolWritten>::Refused(
+        {QString::fromLatin1(text), vbOKOnly, QStringLiteral("Add Trades")});
 }
 
 bool IsShareCount(const QString& text) {
@@ -44,7 +44,7 @@ bool IsShareCount(const QString& text) {
     return IsNumeric(text) && !Trim(text).isEmpty() && Trim(text).toDouble() > 0;
 }
 
-std::optional<Refusal> CheckSplit(const StockSplit& split) {
+std::optional<FieldRefusal<SplitField>> CheckSplit(const StockSplit& split) {
     const struct {
         SplitField field;
         bool passes;
@@ -59,8 +59,8 @@ std::optional<Refusal> CheckSplit(const StockSplit& split) {
     };
     for (const auto& check : checks)
         if (!check.passes)
-            return Refusal{QString::fromLatin1(check.message), vbOKOnly, QString(),
-                           static_cast<int>(check.field)};
+            return FieldRefusal<SplitField>{QString::fromLatin1(check.message), vbOKOnly, QString(),
+                                            check.field};
     return std::nullopt;
 }
 
@@ -68,14 +68,14 @@ std::optional<Refusal> CheckSplit(const StockSplit& split) {
 
 // ---------------------------------------------------------------- stocks
 
-Outcome<Nothing> SaveListedStock(const Access& access, const Stock& stock, bool held) {
+Outcome<SymbolWritten> SaveListedStock(const Access& access, const Stock& stock, bool held) {
     if (Trim(stock.Stock).isEmpty())
-        return Outcome<Nothing>::Refused(
-            Refusal{QStringLiteral("Please enter the symbol you would like to save."), vbOKOnly,
-                    QStringLiteral("Symbol")});
+        return Outcome<SymbolWritten>::Refused(
+            {QStringLiteral("Please enter the symbol you would like to save."), vbOKOnly,
+             QStringLiteral("Symbol")});
     if (Trim(stock.Listing).isEmpty())
-        return Outcome<Nothing>::Refused(Refusal{QStringLiteral("Please supply a symbol listing."),
-                                                 vbOKOnly, QStringLiteral("Symbol Listing")});
+        return Outcome<SymbolWritten>::Refused({QStringLiteral("Please supply a symbol listing."),
+                                                vbOKOnly, QStringLiteral("Symbol Listing")});
     const QString details = (held ? QStringLiteral("Modified ") : QStringLiteral("Added ")) +
                             stock.Stock + QStringLiteral(", ") + stock.Listing +
                             QStringLiteral(", ") + stock.ETF;
@@ -83,14 +83,14 @@ Outcome<Nothing> SaveListedStock(const Access& access, const Stock& stock, bool 
                         [&](ado::Connection& cn) { SaveStock(cn, stock); });
 }
 
-Outcome<Nothing> RemoveListedStock(const Access& access, const QString& symbol) {
+Outcome<SymbolWritten> RemoveListedStock(const Access& access, const QString& symbol) {
     return WriteAudited(access, AuditSymbolDelete, QStringLiteral("Deleted symbol: ") + symbol,
                         [&](ado::Connection& cn) { DeleteStock(cn, symbol); });
 }
 
 // ---------------------------------------------------------------- option series
 
-std::optional<Refusal> OptionSeriesRefusal(const OptionSeriesEntry& entry) {
+std::optional<Outcome<>::Refusal> OptionSeriesRefusal(const OptionSeriesEntry& entry) {
     const struct {
         bool refused;
         const char* text;
@@ -107,8 +107,8 @@ std::optional<Refusal> OptionSeriesRefusal(const OptionSeriesEntry& entry) {
     };
     for (const auto& check : checks)
         if (check.refused)
-            return Refusal{QString::fromLatin1(check.text), vbOKOnly,
-                           QString::fromLatin1(check.title)};
+            return Outcome<>::Refusal{QString::fromLatin1(check.text), vbOKOnly,
+                                      QString::fromLatin1(check.title)};
     return std::nullopt;
 }
 
@@ -119,7 +119,7 @@ Outcome<Nothing> StoreOptionSeries(const Access& access, const OptionSeriesValue
     });
 }
 
-Outcome<Nothing> RemoveOptionSeries(const Access& access, const QString& symbol) {
+Outcome<SymbolWritten> RemoveOptionSeries(const Access& access, const QString& symbol) {
     return WriteAudited(access, AuditSymbolDelete,
                         QStringLiteral("Deleted option symbol: ") + symbol,
                         [&](ado::Connection& cn) { DeleteOptionSeries(cn, symbol); });
@@ -127,21 +127,20 @@ Outcome<Nothing> RemoveOptionSeries(const Access& access, const QString& symbol)
 
 // ---------------------------------------------------------------- clearing symbols
 
-std::optional<Refusal> MappingSymbolRefusal(const QString& trading) {
+std::optional<Outcome<>::Refusal> MappingSymbolRefusal(const QString& trading) {
     if (!Trim(trading).isEmpty())
         return std::nullopt;
-    return Refusal{QStringLiteral("Please specify a trading symbol."), vbOKOnly,
-                   QStringLiteral("Error")};
+    return Outcome<>::Refusal{QStringLiteral("Please specify a trading symbol."), vbOKOnly,
+                              QStringLiteral("Error")};
 }
 
 Outcome<Nothing> ChangeSymbolMapping(const Access& access, MappingChange change,
                                      const QString& trading, const QString& clearing) {
-    if (std::optional<Refusal> refusal = MappingSymbolRefusal(trading))
+    if (std::optional<Outcome<>::Refusal> refusal = MappingSymbolRefusal(trading))
         return Outcome<Nothing>::Refused(std::move(*refusal));
     if (change != MappingChange::Remove && Trim(clearing).isEmpty())
-        return Outcome<Nothing>::Refused(
-            Refusal{QStringLiteral("Please specify a clearing symbol."), vbOKOnly,
-                    QStringLiteral("Error")});
+        return Outcome<Nothing>::Refused({QStringLiteral("Please specify a clearing symbol."),
+                                          vbOKOnly, QStringLiteral("Error")});
     return OnDatabase(access, Db::Current, [&](ado::Connection& cn) {
         switch (change) {
         case MappingChange::Add:
@@ -159,8 +158,8 @@ Outcome<Nothing> ChangeSymbolMapping(const Access& access, MappingChange change,
 
 // ---------------------------------------------------------------- short sales
 
-Outcome<Nothing> GrantShortSales(const Access& access, const QStringList& traders,
-                                 const QString& symbol) {
+Outcome<SymbolWritten> GrantShortSales(const Access& access, const QStringList& traders,
+                                       const QString& symbol) {
     if (traders.isEmpty())
         return RefusedAddTrades("Please hilight trader id");
     if (Trim(symbol).isEmpty())
@@ -171,21 +170,21 @@ Outcome<Nothing> GrantShortSales(const Access& access, const QStringList& trader
             AddUserShortPermission(cn, trader, symbol);
         // One record per trader; after a failed one the others are still tried,
         // and the first failure is shown.
-        Failures each;
+        Outcome<SymbolWritten>::Failures each;
         for (const QString& trader : traders)
             AuditOrAdd(cn, access, AuditTraderChange,
                        ByAdministrator(access, QStringLiteral("Short Permissions added for user ") +
                                                    trader + QStringLiteral(" and stock ") + symbol),
                        each, SymbolPart::Audit);
-        Failures failed;
+        Outcome<SymbolWritten>::Failures failed;
         if (!each.empty())
             failed.add(each.first(), SymbolPart::Audit);
-        return Outcome<Nothing>::Done({}, std::move(failed));
+        return Outcome<SymbolWritten>::Done({}, std::move(failed));
     });
 }
 
-Outcome<Nothing> SetShortSaleRule(const Access& access, const QString& symbol,
-                                  const QString& letter) {
+Outcome<SymbolWritten> SetShortSaleRule(const Access& access, const QString& symbol,
+                                        const QString& letter) {
     if (Trim(symbol).isEmpty())
         return RefusedAddTrades(kNoSymbol);
     return WriteAudited(access, AuditTraderChange,
@@ -195,7 +194,7 @@ Outcome<Nothing> SetShortSaleRule(const Access& access, const QString& symbol,
                         [&](ado::Connection& cn) { SetStockShortPermission(cn, symbol, letter); });
 }
 
-Outcome<Nothing> RemoveShortSaleStock(const Access& access, const QString& symbol) {
+Outcome<SymbolWritten> RemoveShortSaleStock(const Access& access, const QString& symbol) {
     if (Trim(symbol).isEmpty())
         return RefusedAddTrades(kNoSymbol);
     return WriteAudited(
@@ -204,7 +203,7 @@ Outcome<Nothing> RemoveShortSaleStock(const Access& access, const QString& symbo
         [&](ado::Connection& cn) { DeleteStockShortPermission(cn, symbol); });
 }
 
-Outcome<Nothing> RestoreShortSaleStock(const Access& access, const QString& symbol) {
+Outcome<SymbolWritten> RestoreShortSaleStock(const Access& access, const QString& symbol) {
     if (Trim(symbol).isEmpty())
         return RefusedAddTrades(kNoSymbol);
     return WriteAudited(
@@ -215,13 +214,13 @@ Outcome<Nothing> RestoreShortSaleStock(const Access& access, const QString& symb
 
 // ---------------------------------------------------------------- splits, IPOs
 
-Outcome<int32_t> RecordStockSplit(const Access& access, StockSplit split) {
-    if (std::optional<Refusal> refusal = CheckSplit(split))
-        return Outcome<int32_t>::Refused(std::move(*refusal));
+Outcome<SplitRecorded> RecordStockSplit(const Access& access, StockSplit split) {
+    if (auto refusal = CheckSplit(split))
+        return Outcome<SplitRecorded>::Refused(std::move(*refusal));
     split.adminUser = access.adminUser;
     split.machine = access.localIP;
     return OnDatabase(access, Db::Current,
-                      [&](ado::Connection& cn) { return SplitStock(cn, split); });
+                      [&](ado::Connection& cn) { return SplitRecorded{SplitStock(cn, split)}; });
 }
 
 Outcome<IpoEntries> ReadIpoEntries(const Access& access) {
@@ -233,29 +232,31 @@ Outcome<IpoEntries> ReadIpoEntries(const Access& access) {
     });
 }
 
-std::optional<Refusal> IpoSymbolRefusal(const QString& symbol, const QStringList& listed) {
+std::optional<FieldRefusal<IpoField>> IpoSymbolRefusal(const QString& symbol,
+                                                       const QStringList& listed) {
+    using IpoRefusal = FieldRefusal<IpoField>;
     const QString title = QStringLiteral("Nothing to Add");
     if (symbol.isEmpty())
-        return Refusal{QStringLiteral("Please specify IPO symbol"), vbExclamation, title};
+        return IpoRefusal{QStringLiteral("Please specify IPO symbol"), vbExclamation, title};
     if (listed.contains(symbol, Qt::CaseInsensitive))
-        return Refusal{QStringLiteral("Specified IPO symbol has already been added"), vbExclamation,
-                       title, static_cast<int>(IpoField::Listed)};
+        return IpoRefusal{QStringLiteral("Specified IPO symbol has already been added"),
+                          vbExclamation, title, IpoField::Listed};
     // The box types capitals; a text that got in otherwise is held to the rule too.
     if (!IsSymbolText(symbol.toUpper()))
-        return Refusal{SymbolRuleText(), vbExclamation, title};
+        return IpoRefusal{SymbolRuleText(), vbExclamation, title};
     return std::nullopt;
 }
 
-Outcome<int32_t> AddIpoEntry(const Access& access, const QString& symbol, const QDate& date) {
+Outcome<IpoAdded> AddIpoEntry(const Access& access, const QString& symbol, const QDate& date) {
     return OnDatabase(access, Db::Current, [&](ado::Connection& cn) {
         const int32_t result = InsertIpoStock(cn, symbol, date);
-        Failures failed;
+        Outcome<IpoAdded>::Failures failed;
         if (result == 0)
             AuditOrAdd(cn, access, AuditIPOAdd,
                        QStringLiteral("IPO has been added for symbol ") + symbol +
                            QStringLiteral(" set to go public on ") + ShortDate(date),
                        failed, SymbolPart::Audit);
-        return Outcome<int32_t>::Done(result, std::move(failed));
+        return Outcome<IpoAdded>::Done(IpoAdded{result}, std::move(failed));
     });
 }
 

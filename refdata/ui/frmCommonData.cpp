@@ -168,7 +168,7 @@ void frmCommonData::cmdAdd_CommonData_Click() {
         return;
     const QString key = editor.sKey;
     const QString value = editor.sValue;
-    if (const std::optional<Refusal> refusal = CommonDataKeyRefusal(key))
+    if (const auto refusal = CommonDataKeyRefusal(key))
         return ShowRefusal(*refusal);
     if (MsgBox(QStringLiteral("Are you sure you want to add new") + kCrLf + pairText(key, value) +
                    QStringLiteral("to 'CommonData' database?"),

@@ -239,16 +239,17 @@ void frmFutProducts::Save(bool adding, const QString& type) {
         [access = Access::Of(session_), entry, adding] {
             return StoreFutProduct(access, entry, adding);
         },
-        [this, product, adding](const Outcome<int32_t>& saved) {
+        [this, product, adding](const Outcome<FutProductStored>& saved) {
             TakeSave(saved, product, adding);
         });
 }
 
-void frmFutProducts::TakeSave(const Outcome<int32_t>& saved, const FutProduct& product,
+void frmFutProducts::TakeSave(const Outcome<FutProductStored>& saved, const FutProduct& product,
                               bool adding) {
     // A failed save keeps the state and the entries.
     Show(saved,
-         {[](int32_t result) {
+         {[](const FutProductStored& stored) {
+              const int32_t result = stored.result;
               if (result != 0)
                   MsgBox(QStringLiteral("Unable to save futures product"), vbCritical,
                          QStringLiteral("Save Failed"));

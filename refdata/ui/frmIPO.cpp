@@ -98,8 +98,8 @@ void frmIPO::cmdAdd_Click() {
     QStringList listed;
     for (int i = 0; i < lvIPO->topLevelItemCount(); ++i)
         listed << lvIPO->topLevelItem(i)->text(0);
-    if (const std::optional<Refusal> refusal = IpoSymbolRefusal(symbol, listed)) {
-        if (refusal->field == static_cast<int>(IpoField::Listed))
+    if (const auto refusal = IpoSymbolRefusal(symbol, listed)) {
+        if (refusal->field == IpoField::Listed)
             for (int i = 0; i < listed.size(); ++i)
                 if (listed[i].compare(symbol, Qt::CaseInsensitive) == 0) {
                     SelectRow(lvIPO, lvIPO->topLevelItem(i));
@@ -116,10 +116,10 @@ void frmIPO::cmdAdd_Click() {
     work_->start(
         {txtSymbol, dtIPODate, cmdAdd, cmdClose},
         [access = Access::Of(session_), symbol, date] { return AddIpoEntry(access, symbol, date); },
-        [this, symbol, date](const Outcome<int32_t>& added) { TakeAdd(added, symbol, date); });
+        [this, symbol, date](const Outcome<IpoAdded>& added) { TakeAdd(added, symbol, date); });
 }
 
-void frmIPO::TakeAdd(const Outcome<int32_t>& added, const QString& symbol, const QDate& date) {
+void frmIPO::TakeAdd(const Outcome<IpoAdded>& added, const QString& symbol, const QDate& date) {
     // This window names the failing procedure in its own box.
     const auto showFailure = [](const DbFailure& error) {
         setCurrentError(error.error());
@@ -127,7 +127,8 @@ void frmIPO::TakeAdd(const Outcome<int32_t>& added, const QString& symbol, const
                error.description + QStringLiteral(") in procedure cmdAdd_Click of Form frmIPO"));
     };
     Show(added, showFailure,
-         {[](int32_t result) {
+         {[](const IpoAdded& entry) {
+              const int32_t result = entry.result;
               if (result != 0)
                   MsgBox(QStringLiteral("Unable to add IPO symbol"), vbCritical,
                          QStringLiteral("Operation Failed"));

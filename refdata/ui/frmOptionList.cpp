@@ -176,8 +176,7 @@ void frmOptionList::cmdAdd_Click() {
     const QString type = Trim(cmbType->currentText());
     const QString strike = Trim(txtStrikePrice->text());
     const QString size = Trim(txtContractSize->text());
-    if (const std::optional<Refusal> refusal =
-            OptionSeriesRefusal({symbol, type, strike, size, HoldsDate()}))
+    if (const auto refusal = OptionSeriesRefusal({symbol, type, strike, size, HoldsDate()}))
         return ShowRefusal(*refusal);
     if (IsKnown(symbol) &&
         MsgBox(QStringLiteral("The option symbol has already existed, do you want to update it?"),
@@ -225,7 +224,7 @@ void frmOptionList::cmdDelete_Click() {
     work_->start(
         changeControls(),
         [access = Access::Of(session_), symbol] { return RemoveOptionSeries(access, symbol); },
-        [this, symbol](const Outcome<Nothing>& removed) {
+        [this, symbol](const Outcome<SymbolWritten>& removed) {
             if (Show(removed))
                 return;
             RemoveKnown(symbol);

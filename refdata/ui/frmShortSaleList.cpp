@@ -202,7 +202,7 @@ void frmShortSaleList::cmdRestoreStock_Click() {
            [] { MsgBox(QStringLiteral("Restored stock - please reload Executor now!")); });
 }
 
-void frmShortSaleList::Change(const std::function<Outcome<Nothing>(const Access&)>& change,
+void frmShortSaleList::Change(const std::function<Outcome<SymbolWritten>(const Access&)>& change,
                               const std::function<void()>& done) {
     // The change's message comes before its audit record's failure, as the
     // record is written after it.
@@ -210,7 +210,7 @@ void frmShortSaleList::Change(const std::function<Outcome<Nothing>(const Access&
         {lstTraders, txtFindName, txtSymbol, fraShortable, cmdAdd, cmdReset, cmdDeleteStock,
          cmdRestoreStock},
         [access = Access::Of(session_), change] { return change(access); },
-        [done](const Outcome<Nothing>& changed) {
+        [done](const Outcome<SymbolWritten>& changed) {
             Show(changed, {[&done] { done(); }, EveryFailedPart()});
         });
 }

@@ -242,7 +242,7 @@ void frmStockPermissions::cmdSave_Click() {
         [access = Access::Of(session_), saved, held] {
             return SaveListedStock(access, saved, held);
         },
-        [this, saved](const Outcome<Nothing>& done) {
+        [this, saved](const Outcome<SymbolWritten>& done) {
             if (Show(done))
                 return;
             if (Stock* record = stocks_->Held(saved.Stock))
@@ -267,7 +267,7 @@ void frmStockPermissions::cmdDelete_Click() {
     work_->start(
         changeControls(),
         [access = Access::Of(session_), symbol] { return RemoveListedStock(access, symbol); },
-        [this, symbol](const Outcome<Nothing>& done) {
+        [this, symbol](const Outcome<SymbolWritten>& done) {
             if (Show(done))
                 return;
             lstStocks->selectionModel()->clear();

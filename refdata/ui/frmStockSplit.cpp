@@ -117,14 +117,14 @@ void frmStockSplit::cmdSplit_Click() {
     work_->start(
         {txtOldSymbol, txtSymbol, txtOldShares, txtNewShares, cmdSplit, cmdClose},
         [access = Access::Of(session_), split] { return RecordStockSplit(access, split); },
-        [this](const Outcome<int32_t>& result) {
+        [this](const Outcome<SplitRecorded>& result) {
             if (ShowIfNotDone(result)) {
                 if (result.isRefused())
-                    if (QLineEdit* entry = EntryOf(SplitField(result.refusal().field)))
+                    if (QLineEdit* entry = EntryOf(result.refusal().field))
                         entry->setFocus();
                 return;
             }
-            if (result.value() == 0)
+            if (result.value().result == 0)
                 MsgBox(QStringLiteral("Operation Completed Successfully"), vbOKOnly,
                        QStringLiteral("Action Completed"));
             else

@@ -136,7 +136,7 @@ void frmVevirozurMapping::SaveMapping(const QString& tradingSymbol, const QStrin
                                       const QString& action,
                                       const std::function<void(bool written)>& then) {
     const QString trading = Trim(tradingSymbol);
-    if (const std::optional<Refusal> refusal = MappingSymbolRefusal(trading)) {
+    if (const auto refusal = MappingSymbolRefusal(trading)) {
         ShowRefusal(*refusal);
         return then(false);
     }

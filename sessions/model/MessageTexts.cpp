@@ -54,9 +54,8 @@ bool HoldsReservedCharacter(const QString& text) {
 }
 
 Outcome<> CheckHostMessageText(const QString& text) {
-    if (const std::optional<Refusal> refusal = CheckMessageText(text))
-        return Outcome<>::Refused(
-            Refusal{refusal->text, vbOKOnly, QStringLiteral("Invalid Message")});
+    if (const auto refusal = CheckMessageText(text))
+        return Outcome<>::Refused({refusal->text, vbOKOnly, QStringLiteral("Invalid Message")});
     return Outcome<>::Done();
 }
 

@@ -51,10 +51,10 @@ StartAllExecutorChecks(QObject* guard, const Access& access,
     return checks.start(std::move(ended));
 }
 
-async::Handle StartServerSettingMoves(QObject* guard, const Access& access,
-                                      QList<ServerSettingMove> moves,
-                                      std::function<void(qsizetype at, const Outcome<>&)> moved,
-                                      std::function<void(const Outcome<>&)> ended) {
+async::Handle
+StartServerSettingMoves(QObject* guard, const Access& access, QList<ServerSettingMove> moves,
+                        std::function<void(qsizetype at, const Outcome<SettingMoved>&)> moved,
+                        std::function<void(const Outcome<>&)> ended) {
     QStringList traders;
     for (const ServerSettingMove& move : moves)
         traders << move.trader;
@@ -62,7 +62,7 @@ async::Handle StartServerSettingMoves(QObject* guard, const Access& access,
                                NamesInWords(traders, QStringLiteral("users")));
     for (qsizetype at = 0; at < moves.size(); ++at)
         moving.write([access, move = moves[at]] { return MoveServerSetting(access, move); },
-                     [moved, at](const Outcome<>& done) { moved(at, done); });
+                     [moved, at](const Outcome<SettingMoved>& done) { moved(at, done); });
     return moving.start(std::move(ended));
 }
 
@@ -152,20 +152,20 @@ async::Handle StartOfficeLogoff(ServerMessaging& messaging, const Access& access
         auto at = std::make_shared<Office>();
         logoff.run(
             [access, code = office.accountCode] { return MarkOfficeLoggedOff(access, code); },
-            [end, at, show](const Outcome<QStringList>& logins) {
+            [end, at, show](const Outcome<MarkedUsers>& logins) {
                 show.marked(logins);
                 if (!logins.failedParts().empty()) // the mark; the log-off goes on
                     end->failed = true;
-                at->ids = logins.value();
+                at->ids = logins.value().ids;
             });
         logoff.deliver([&messaging, end, at, office, allOffices, frontEnd,
                         procedureCodes](Sequence::Next next) {
             QStringList ids = at->ids;
             // Of all offices, one without users is passed over.
             if (ids.isEmpty() && !allOffices)
-                return next(
-                    Outcome<>::Refused(Refusal(QStringLiteral("There are no users in this office"),
-                                               vbOKOnly, QStringLiteral("No users selected"))));
+                return next(Outcome<>::Refused(
+                    Outcome<>::Refusal(QStringLiteral("There are no users in this office"),
+                                       vbOKOnly, QStringLiteral("No users selected"))));
             ids.removeAll(QString());
             if (ids.isEmpty()) {
                 end->told = allOffices;

@@ -82,8 +82,8 @@ Outcome<long> CountUsersOnHost(const Access& access, const QString& key, const Q
         const long users = UsersOnHost(cn, key, host);
         if (users == 0)
             return Outcome<long>::Refused(
-                Refusal{QStringLiteral("There are no users currently assigned to this host"),
-                        vbOKOnly, QString::fromLatin1(kHostMoveTitle), 0});
+                {QStringLiteral("There are no users currently assigned to this host"), vbOKOnly,
+                 QString::fromLatin1(kHostMoveTitle)});
         return Outcome<long>::Done(users);
     });
 }
@@ -174,7 +174,7 @@ Outcome<std::vector<ServerSetting>> ReadFirmServers(const Access& access) {
                       [&](ado::Connection& cn) { return FirmServers(cn, access.adminUser); });
 }
 
-Outcome<> MoveServerSetting(const Access& access, const ServerSettingMove& move) {
+Outcome<SettingMoved> MoveServerSetting(const Access& access, const ServerSettingMove& move) {
     return OnDatabase(access, Db::Current, [&](ado::Connection& cn) {
         {
             // A row's three keys are written together or not at all.
@@ -187,13 +187,13 @@ Outcome<> MoveServerSetting(const Access& access, const ServerSettingMove& move)
                 UpdateTraderSetting(cn, move.trader, QString::fromLatin1(prefix) + move.key, value);
             writes.commit();
         }
-        Failures failed;
+        Outcome<SettingMoved>::Failures failed;
         try {
             InsertAudit(cn, access, AuditServerSettings, move.details);
         } catch (const std::exception& error) {
             failed.add(DbFailure::Of(error, cn), MovePart::Audit);
         }
-        return Outcome<>::Done({}, std::move(failed));
+        return Outcome<SettingMoved>::Done({}, std::move(failed));
     });
 }
 
@@ -201,7 +201,7 @@ Outcome<> MoveServerSetting(const Access& access, const ServerSettingMove& move)
 
 Outcome<LogoffHosts> ReadLogoffHosts(const Access& access) {
     LogoffHosts hosts;
-    Failures failed;
+    Outcome<LogoffHosts>::Failures failed;
     ado::Connection cn;
     try {
         cn = access.open(Db::Current);
@@ -213,23 +213,23 @@ Outcome<LogoffHosts> ReadLogoffHosts(const Access& access) {
     return Outcome<LogoffHosts>::Done(hosts, std::move(failed));
 }
 
-Outcome<QStringList> MarkOfficeLoggedOff(const Access& access, const QString& accountCode) {
+Outcome<MarkedUsers> MarkOfficeLoggedOff(const Access& access, const QString& accountCode) {
     return OnDatabase(access, Db::Current, [&](ado::Connection& cn) {
         // The servers are told every id: one they could not read stops the
         // log-off before anything is marked.
         QStringList ids = OfficeTraderIds(cn, accountCode);
         QStringList told = ids;
         told.removeAll(QString()); // a blank id is passed over, not told
-        if (std::optional<Refusal> refusal = CheckRecipients(told))
-            return Outcome<QStringList>::Refused(*refusal);
-        Failures failed;
+        if (const auto refusal = CheckRecipients(told))
+            return Outcome<MarkedUsers>::Refused(*refusal);
+        Outcome<MarkedUsers>::Failures failed;
         try {
             cn.setCommandTimeout(kLongWriteTimeout);
             ClearOfficeLogins(cn, accountCode);
         } catch (const std::exception& error) {
             failed.add(DbFailure::Of(error, cn), LogoffPart::Mark);
         }
-        return Outcome<QStringList>::Done(std::move(ids), std::move(failed));
+        return Outcome<MarkedUsers>::Done({std::move(ids)}, std::move(failed));
     });
 }
 

@@ -196,7 +196,7 @@ QList<int> frmLogoff::ProcedureCodes(int frontEnd) const {
 
 LogoffShow frmLogoff::Shown() {
     LogoffShow show;
-    show.marked = [](const Outcome<QStringList>& logins) { Show(logins); };
+    show.marked = [](const Outcome<MarkedUsers>& logins) { Show(logins); };
     show.told = [window = QPointer<frmLogoff>(this)](int row) {
         if (QListWidgetItem* item = window ? window->lstUsers->item(row) : nullptr)
             item->setSelected(false);
@@ -256,7 +256,7 @@ void frmLogoff::cmdUser_Click() {
     for (const auto& row : rows)
         ids << row.second;
     // Nobody is logged off while one of the ids cannot be sent.
-    if (const std::optional<Refusal> refusal = CheckRecipients(ids)) {
+    if (const auto refusal = CheckRecipients(ids)) {
         ShowRefusal(*refusal);
         return;
     }

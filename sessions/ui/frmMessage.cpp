@@ -285,7 +285,7 @@ void frmMessage::cmdSend_Click() {
         MsgBox(QString::fromLatin1(messages::kReservedCharacterRefusal), vbOKOnly, kMessagesTitle);
         return;
     }
-    if (const std::optional<Refusal> refusal = CheckMessageText(record.message)) {
+    if (const auto refusal = CheckMessageText(record.message)) {
         MsgBox(refusal->text, vbOKOnly, kMessagesTitle);
         return;
     }
@@ -334,7 +334,7 @@ void frmMessage::SendToRecipients(const SendMessage& record, const QString& type
         return;
     }
     // Ids the database gave go out only when every one can be sent.
-    if (const std::optional<Refusal> refusal = CheckRecipients(ids)) {
+    if (const auto refusal = CheckRecipients(ids)) {
         MsgBox(refusal->text, vbOKOnly, kMessagesTitle);
         return;
     }

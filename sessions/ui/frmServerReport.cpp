@@ -349,7 +349,7 @@ void frmServerReport::cmdMove_Click() {
     // One row at a time, each shown as it ends.
     StartServerSettingMoves(
         this, Access::Of(session_), moves,
-        [this, rows, moves](qsizetype at, const Outcome<>& moved) {
+        [this, rows, moves](qsizetype at, const Outcome<SettingMoved>& moved) {
             Show(moved,
                  {[&] {
                       model_.setText(rows[at], ServerReportModel::IPAddress, moves[at].address);

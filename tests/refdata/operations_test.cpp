@@ -21,9 +21,9 @@ struct Seen {
     template <class T> static Seen Of(const Outcome<T>& outcome) {
         Seen seen;
         seen.done = outcome.isDone();
-        for (const Failures::Entry& entry : outcome.failedParts())
-            seen.failedParts << QString::number(entry.part) + QStringLiteral(" ") +
-                                    entry.failure.description;
+        for (const auto& entry : outcome.failedParts())
+            seen.failedParts << QString::number(static_cast<int>(entry.part)) +
+                                    QStringLiteral(" ") + entry.failure.description;
         return seen;
     }
 };

@@ -44,9 +44,9 @@ protected:
                                 {trader});
     }
     // The parts of a done outcome's failures, in their order.
-    template <class T> static QList<int> partsOf(const Outcome<T>& outcome) {
-        QList<int> parts;
-        for (const Failures::Entry& entry : outcome.failedParts())
+    template <class T> static auto partsOf(const Outcome<T>& outcome) {
+        QList<typename Outcome<T>::Failures::PartNumber> parts;
+        for (const auto& entry : outcome.failedParts())
             parts << entry.part;
         return parts;
     }
@@ -93,7 +93,7 @@ TEST_F(SessionOperationsTest, ASettingsMoveWritesItsThreeKeysTogetherAndTellsAFa
         db().exec(QString("create trigger qb_fail before insert or update on Configuration "
                           "for each row when (new.UserKey = '%1') execute function qb_fail()")
                       .arg(key));
-        const Outcome<> failed = MoveServerSetting(access_, move);
+        const Outcome<SettingMoved> failed = MoveServerSetting(access_, move);
         ASSERT_TRUE(failed.isFailed());
         EXPECT_EQ(settings("S1"), before);
         EXPECT_TRUE(audits().isEmpty());
@@ -102,14 +102,14 @@ TEST_F(SessionOperationsTest, ASettingsMoveWritesItsThreeKeysTogetherAndTellsAFa
 
     db().exec("create trigger qb_fail before insert on tblAudit for each row "
               "execute function qb_fail()");
-    const Outcome<> unaudited = MoveServerSetting(access_, move);
+    const Outcome<SettingMoved> unaudited = MoveServerSetting(access_, move);
     ASSERT_TRUE(unaudited.isDone());
-    EXPECT_EQ(partsOf(unaudited), QList<int>{static_cast<int>(MovePart::Audit)});
+    EXPECT_EQ(partsOf(unaudited), QList<MovePart>{MovePart::Audit});
     EXPECT_EQ(settings("S1"),
               (QStringList{"SRV_Ip_Quote=127.0.0.9", "SRV_Port_Quote=200", "SRV_SSL_Quote=1"}));
     db().exec("drop trigger qb_fail on tblAudit");
 
-    const Outcome<> moved = MoveServerSetting(access_, move);
+    const Outcome<SettingMoved> moved = MoveServerSetting(access_, move);
     ASSERT_TRUE(moved.isDone());
     EXPECT_TRUE(moved.failedParts().empty());
     EXPECT_EQ(audits(), QStringList{QString::number(AuditServerSettings) + " S1 to 127.0.0.9"});
@@ -146,10 +146,10 @@ TEST_F(SessionOperationsTest, ALogoffTriesEveryWriteAndGivesEachFailureAsItsPart
 TEST_F(SessionOperationsTest, AnOfficesTradersAreReadAfterAMarkThatFailed) {
     db().exec("create trigger qb_fail before update on tblUser for each row "
               "execute function qb_fail()");
-    const Outcome<QStringList> marked = MarkOfficeLoggedOff(access_, "NYC01");
+    const Outcome<MarkedUsers> marked = MarkOfficeLoggedOff(access_, "NYC01");
     ASSERT_TRUE(marked.isDone());
-    EXPECT_EQ(marked.value(), (QStringList{"S1", "S2", "S3"}));
-    EXPECT_EQ(partsOf(marked), QList<int>{static_cast<int>(LogoffPart::Mark)});
+    EXPECT_EQ(marked.value().ids, (QStringList{"S1", "S2", "S3"}));
+    EXPECT_EQ(partsOf(marked), QList<LogoffPart>{LogoffPart::Mark});
     EXPECT_EQ(db().ownerColumn("select count(*) from tblUser where LoggedIn = 1"),
               QStringList{"3"});
 }

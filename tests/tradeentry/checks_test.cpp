@@ -14,7 +14,8 @@ struct Expected {
     QString title;
 };
 
-void expectRefusal(const std::optional<Refusal>& refusal, const Expected& expected, int style) {
+void expectRefusal(const std::optional<Outcome<>::Refusal>& refusal, const Expected& expected,
+                   int style) {
     if (expected.text.isEmpty()) {
         EXPECT_FALSE(refusal.has_value()) << refusal->text.toStdString();
         return;

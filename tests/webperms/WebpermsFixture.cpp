@@ -30,9 +30,9 @@ void WebpermsTest::load(qb::WebPermissionModel& model) {
     showFailures({model.LoadWebUsers(cn), model.LoadWebGroups(cn), model.LoadUserGroupMaps(cn)});
 }
 
-void WebpermsTest::showFailures(std::initializer_list<qb::Failures> failures) {
-    for (const qb::Failures& failed : failures)
-        for (const qb::Failures::Entry& entry : failed)
+void WebpermsTest::showFailures(std::initializer_list<qb::WebLoadFailures> failures) {
+    for (const qb::WebLoadFailures& failed : failures)
+        for (const qb::WebLoadFailures::Entry& entry : failed)
             qb::ShowWebError(QStringLiteral("Wrong"), entry.failure);
 }
 

@@ -22,7 +22,7 @@ protected:
     // A model on the web database, loaded as a Refresh loads it, each
     // failure in the "Wrong" box the manager shows.
     void load(qb::WebPermissionModel& model);
-    static void showFailures(std::initializer_list<qb::Failures> failures);
+    static void showFailures(std::initializer_list<qb::WebLoadFailures> failures);
     // Rows of the three tables: ROOT with its users, groups under it.
     void addGroup(const QString& name, const QString& parent, const QString& description = {});
     void addUser(const QString& id, int trading = 0, const QString& profitCenter = {});

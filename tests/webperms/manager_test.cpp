@@ -164,10 +164,14 @@ TEST_F(ManagerTest, EditPassesTheCurrentUserTheHighlightsAndTheTab) {
     EXPECT_EQ(e.SSTab1->currentIndex(), 1);
     EXPECT_TRUE(e.bMultiUser);
 
-    // Closing the manager closes its editor.
+    // Closing the manager unloads its editor: shown again, it is loaded afresh,
+    // and a group alone is no longer a multi-user edit.
     m.close();
     EXPECT_FALSE(e.isVisible());
-    EXPECT_FALSE(e.isLoaded());
+    e.ShowEditor(0);
+    EXPECT_TRUE(e.cmbUserIDs->isVisible());
+    EXPECT_FALSE(e.lstUserIDs->isVisible());
+    e.close();
 }
 
 TEST_F(ManagerTest, EditWithoutACurrentNodeShowsTheGroupTabOnTheGroupLeftThere) {

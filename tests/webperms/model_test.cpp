@@ -162,15 +162,14 @@ TEST_F(WebModelTest, EveryLoadFailsWithItsBoxWhenTheConnectionIsClosed) {
     WebPermissionModel model;
     ado::Connection closed;
     dialogs.answer().answer().answer();
-    const Failures failed = model.LoadAll(closed);
-    QList<int> parts;
-    for (const Failures::Entry& load : failed) {
+    const WebLoadFailures failed = model.LoadAll(closed);
+    QList<WebLoadPart> parts;
+    for (const WebLoadFailures::Entry& load : failed) {
         parts << load.part;
         ShowWebError("Wrong", load.failure);
     }
-    EXPECT_EQ(parts, (QList<int>{static_cast<int>(WebLoadPart::Users),
-                                 static_cast<int>(WebLoadPart::Groups),
-                                 static_cast<int>(WebLoadPart::Maps)}));
+    EXPECT_EQ(parts,
+              (QList<WebLoadPart>{WebLoadPart::Users, WebLoadPart::Groups, WebLoadPart::Maps}));
     ASSERT_EQ(dialogs.boxes().size(), 3u);
     for (const auto& box : dialogs.boxes()) {
         EXPECT_TRUE(box.text.startsWith("Wrong\r\n"));

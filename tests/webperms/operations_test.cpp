@@ -90,11 +90,10 @@ TEST_F(WebOperationsTest, ALoadThatFailsIsAPartAndTheOthersAreDelivered) {
     webExec("alter table tblWebOrganization rename to qb_gone");
     const Outcome<WebPermissionsRead> read = ReadWebPermissions(access());
     ASSERT_TRUE(read.isDone());
-    QList<int> parts;
-    for (const Failures::Entry& entry : read.failedParts())
+    QList<WebLoadPart> parts;
+    for (const auto& entry : read.failedParts())
         parts << entry.part;
-    EXPECT_EQ(parts, (QList<int>{static_cast<int>(WebLoadPart::Groups),
-                                 static_cast<int>(WebLoadPart::Tree)}));
+    EXPECT_EQ(parts, (QList<WebLoadPart>{WebLoadPart::Groups, WebLoadPart::Tree}));
     EXPECT_EQ(read.value().model.dictUser.Keys(), (QStringList{"P", "Q"}));
     EXPECT_EQ(read.value().model.dictUserGroup.Item("P"), (QStringList{"A", "B"}));
 }
@@ -118,14 +117,14 @@ TEST_F(WebOperationsTest, AGroupsPlaceIsCheckedOnTheLoadedModel) {
     };
     for (const auto& c : newGroups) {
         SCOPED_TRACE(std::string(c.name) + "/" + c.parent);
-        const Outcome<> checked = CheckNewGroup(model, c.name, c.parent);
+        const Outcome<GroupChecked> checked = CheckNewGroup(model, c.name, c.parent);
         EXPECT_EQ(checked.isDone(), c.refusal == nullptr);
         if (!c.refusal)
             continue;
         ASSERT_TRUE(checked.isRefused());
         EXPECT_EQ(checked.refusal().text, c.refusal);
         EXPECT_EQ(checked.refusal().style, vbOKOnly + vbCritical);
-        EXPECT_EQ(checked.refusal().field, static_cast<int>(c.field));
+        EXPECT_EQ(checked.refusal().field, c.field);
     }
     // A group is no parent of itself nor of a group above it.
     for (const char* parent : {"A", "C", "NOPE"})

@@ -12,17 +12,18 @@ struct Check {
     const char* title;
 };
 
-template <size_t N> std::optional<Refusal> FirstFailed(const Check (&checks)[N], int style) {
+template <size_t N>
+std::optional<Outcome<>::Refusal> FirstFailed(const Check (&checks)[N], int style) {
     for (const Check& check : checks)
         if (check.failed)
-            return Refusal{QString::fromLatin1(check.text), style,
-                           check.title ? QString::fromLatin1(check.title) : QString(), 0};
+            return Outcome<>::Refusal{QString::fromLatin1(check.text), style,
+                                      check.title ? QString::fromLatin1(check.title) : QString()};
     return std::nullopt;
 }
 
 } // namespace
 
-std::optional<Refusal> CheckManualTrade(const EnteredTrade& trade) {
+std::optional<Outcome<>::Refusal> CheckManualTrade(const EnteredTrade& trade) {
     const char* title = "Add Trades";
     const Check checks[] = {
         {trade.trader.isEmpty(), "Please enter a trader id", title},
@@ -35,7 +36,7 @@ std::optional<Refusal> CheckManualTrade(const EnteredTrade& trade) {
     return FirstFailed(checks, vbOKOnly);
 }
 
-std::optional<Refusal> CheckAwayTrade(const EnteredTrade& trade) {
+std::optional<Outcome<>::Refusal> CheckAwayTrade(const EnteredTrade& trade) {
     const char* title = "Add Away Trades";
     const Check checks[] = {
         {trade.trader.isEmpty(), "Trader Id Is Empty!", "Add Away Trade"},
@@ -49,7 +50,7 @@ std::optional<Refusal> CheckAwayTrade(const EnteredTrade& trade) {
     return FirstFailed(checks, vbOKOnly);
 }
 
-std::optional<Refusal> CheckPositionMove(const EnteredMove& move) {
+std::optional<Outcome<>::Refusal> CheckPositionMove(const EnteredMove& move) {
     const Check checks[] = {
         {move.destination.isEmpty() || !move.destinationAllowed, "enter valid destination ID.",
          nullptr},

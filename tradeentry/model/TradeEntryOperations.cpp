@@ -12,10 +12,10 @@ Outcome<> MoveOnePosition(const Access& access, PositionMove move) {
     return OnDatabase(access, Db::Current, [&move](ado::Connection& cn) {
         if (MovePosition(cn, move))
             return Outcome<>::Done();
-        return Outcome<>::Refused(Refusal{QStringLiteral("Position ") + move.symbol +
-                                              QStringLiteral(" was not moved to ") +
-                                              move.destination + QStringLiteral("."),
-                                          vbExclamation, QString(), 0});
+        return Outcome<>::Refused({QStringLiteral("Position ") + move.symbol +
+                                       QStringLiteral(" was not moved to ") + move.destination +
+                                       QStringLiteral("."),
+                                   vbExclamation});
     });
 }
 

@@ -162,17 +162,17 @@ bool marketChosen(const ReportCriteria& c) {
     return !blank(c.cboMarkets) && Trim(c.cboMarkets) != QLatin1String("All Markets");
 }
 
-Refusal critical(const QString& text, const QString& title,
-                 CriteriaField field = CriteriaField::None) {
-    return {text, vbCritical, title, static_cast<int>(field)};
+CriteriaRefusal critical(const QString& text, const QString& title,
+                         CriteriaField field = CriteriaField::None) {
+    return {text, vbCritical, title, field};
 }
 
-Refusal plain(const QString& text, const QString& title,
-              CriteriaField field = CriteriaField::None) {
-    return {text, vbOKOnly, title, static_cast<int>(field)};
+CriteriaRefusal plain(const QString& text, const QString& title,
+                      CriteriaField field = CriteriaField::None) {
+    return {text, vbOKOnly, title, field};
 }
 
-std::optional<Refusal> listCriteria(const ReportCriteria& c, Check kind) {
+std::optional<CriteriaRefusal> listCriteria(const ReportCriteria& c, Check kind) {
     const bool boxesEmpty =
         kind == C::ListCriteriaAwayTrades
             ? allEmpty({&c.txtTrader, &c.txtRUXA, &c.txtRepCode, &c.txtParentAccount, &c.txtSymbol,
@@ -193,7 +193,7 @@ std::optional<Refusal> listCriteria(const ReportCriteria& c, Check kind) {
     }
 }
 
-std::optional<Refusal> buttonCriteria(const ReportCriteria& c, bool tickets) {
+std::optional<CriteriaRefusal> buttonCriteria(const ReportCriteria& c, bool tickets) {
     if (!allEmpty({&c.txtTrader, &c.txtRUXA, &c.txtRepCode, &c.txtParentAccount, &c.txtSymbol,
                    &c.txtMMID, &c.cmbFirm, &c.txtUnderlyer}))
         return std::nullopt;
@@ -202,7 +202,7 @@ std::optional<Refusal> buttonCriteria(const ReportCriteria& c, bool tickets) {
     return critical(tickets ? kTicketsNeedOne : kTradesNeedOne, kTitleTrades);
 }
 
-std::optional<Refusal> pendingButtonCriteria(const ReportCriteria& c) {
+std::optional<CriteriaRefusal> pendingButtonCriteria(const ReportCriteria& c) {
     if (!allEmpty({&c.txtTrader, &c.txtSymbol, &c.cmbOffice, &c.cmbFirm, &c.txtUnderlyer}) ||
         goodTillCancelled(c))
         return std::nullopt;
@@ -218,20 +218,20 @@ QString twentyFourHours(const QString& box) {
     return TwentyFourHourText(*time);
 }
 
-std::optional<Refusal> times(const ReportCriteria& c) {
+std::optional<CriteriaRefusal> times(const ReportCriteria& c) {
     if (twentyFourHours(c.cmbEndTime) >= twentyFourHours(c.cmbStartTime))
         return std::nullopt;
     return plain(QStringLiteral("Ending Time is before Start Time"),
                  QStringLiteral("Error in Time"), CriteriaField::EndTime);
 }
 
-std::optional<Refusal> trader(const Session& session, const ReportCriteria& c) {
+std::optional<CriteriaRefusal> trader(const Session& session, const ReportCriteria& c) {
     if (blank(c.txtTrader) || IsAllowedTrader(session, c.txtTrader))
         return std::nullopt;
     return plain(kUnknownUser, kTitleCompany);
 }
 
-std::optional<Refusal> orderType(const ReportCriteria& c, bool away) {
+std::optional<CriteriaRefusal> orderType(const ReportCriteria& c, bool away) {
     if (blank(c.txtOrderType))
         return std::nullopt;
     return plain(away ? QStringLiteral("OrderType field is not valid to search for away trades!")
@@ -239,7 +239,7 @@ std::optional<Refusal> orderType(const ReportCriteria& c, bool away) {
                  kTitleCompany);
 }
 
-std::optional<Refusal> liquidity(const ReportCriteria& c, bool pending) {
+std::optional<CriteriaRefusal> liquidity(const ReportCriteria& c, bool pending) {
     if (blank(c.txtLiquidityIndicator))
         return std::nullopt;
     return pending
@@ -269,7 +269,8 @@ QString reportTraderRequest(Check kind) {
     }
 }
 
-std::optional<Refusal> reportTrader(const Session& session, const ReportCriteria& c, Check kind) {
+std::optional<CriteriaRefusal> reportTrader(const Session& session, const ReportCriteria& c,
+                                            Check kind) {
     if (blank(c.txtTrader))
         return plain(reportTraderRequest(kind), kTitleTrades);
     if (!IsAllowedTrader(session, c.txtTrader))
@@ -281,7 +282,7 @@ enum class ListKind { Trades, AwayTrades, Tickets };
 
 // The queries take these values whole: a longer text is refused here, never
 // cut, and never left for the query to fail on.
-std::optional<Refusal> queryValues(const ReportCriteria& c, ListKind kind) {
+std::optional<CriteriaRefusal> queryValues(const ReportCriteria& c, ListKind kind) {
     namespace w = list_widths;
     struct Limit {
         QString value; // as the query gets it
@@ -325,7 +326,7 @@ std::optional<Refusal> queryValues(const ReportCriteria& c, ListKind kind) {
     return std::nullopt;
 }
 
-std::optional<Refusal> run(const Session& session, Check check, const ReportCriteria& c) {
+std::optional<CriteriaRefusal> run(const Session& session, Check check, const ReportCriteria& c) {
     switch (check) {
     case C::ListCriteriaTrades:
     case C::ListCriteriaAwayTrades:
@@ -368,8 +369,8 @@ std::optional<Refusal> run(const Session& session, Check check, const ReportCrit
         return std::nullopt;
     case C::SymbolHalted:
         if (blank(c.txtSymbol))
-            return Refusal{QStringLiteral("Please specify symbol"), vbExclamation,
-                           QStringLiteral("Symbol required")};
+            return CriteriaRefusal{QStringLiteral("Please specify symbol"), vbExclamation,
+                                   QStringLiteral("Symbol required")};
         return std::nullopt;
     case C::SymbolOvernight:
         if (blank(c.txtSymbol))
@@ -411,10 +412,10 @@ ReportMode ModeFlags(LaunchMode mode) {
     return {};
 }
 
-std::optional<Refusal> FirstRefusal(const Session& session, const ReportLauncher& launcher,
-                                    const ReportCriteria& criteria) {
+std::optional<CriteriaRefusal> FirstRefusal(const Session& session, const ReportLauncher& launcher,
+                                            const ReportCriteria& criteria) {
     for (Check check : launcher.checks)
-        if (std::optional<Refusal> refusal = run(session, check, criteria))
+        if (std::optional<CriteriaRefusal> refusal = run(session, check, criteria))
             return refusal;
     return std::nullopt;
 }

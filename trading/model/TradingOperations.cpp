@@ -51,11 +51,11 @@ Outcome<std::shared_ptr<ListQuery>> InitListQuery(std::shared_ptr<ListQuery> que
     return Outcome<std::shared_ptr<ListQuery>>::Done(std::move(query));
 }
 
-std::optional<Refusal> TradeChangeRefusal(TradeChange change,
-                                          const std::vector<TradeToChange>& trades,
-                                          const QStringList& legs) {
+std::optional<Outcome<>::Refusal> TradeChangeRefusal(TradeChange change,
+                                                     const std::vector<TradeToChange>& trades,
+                                                     const QStringList& legs) {
     const auto refused = [](const QString& text) {
-        return std::optional<Refusal>(Refusal{text, vbOKOnly, QString()});
+        return std::optional<Outcome<>::Refusal>({text, vbOKOnly});
     };
     if (change == TradeChange::Break)
         return trades.empty() ? refused(QStringLiteral("There is no trade checked!"))

@@ -152,8 +152,7 @@ void frmTradeList::cmdBreak_Click() {
         return;
     CallShowingError([&] {
         const std::vector<CheckedTrade> trades = CheckedTrades();
-        if (const std::optional<Refusal> refusal =
-                TradeChangeRefusal(TradeChange::Break, ToChange(trades), {}))
+        if (const auto refusal = TradeChangeRefusal(TradeChange::Break, ToChange(trades), {}))
             return ShowRefusal(*refusal);
         TradeAction action;
         action.change = TradeChange::Break;
@@ -183,8 +182,7 @@ void frmTradeList::cmdMove_Click() {
         QStringList legs;
         for (const CheckedTrade& trade : trades)
             legs << model_->text(trade.row, legColumn);
-        if (const std::optional<Refusal> refusal =
-                TradeChangeRefusal(TradeChange::Move, ToChange(trades), legs))
+        if (const auto refusal = TradeChangeRefusal(TradeChange::Move, ToChange(trades), legs))
             return ShowRefusal(*refusal);
         QString target;
         if (!PromptForValue(session_,

@@ -738,7 +738,7 @@ void frmTrade::LaunchNow(const ReportLauncher& launcher) {
         if (launcher.mode != LaunchMode::None)
             CurrentReportMode(session_) = ModeFlags(launcher.mode);
         const ReportCriteria criteria = Criteria();
-        if (const std::optional<Refusal> refusal = FirstRefusal(session_, launcher, criteria)) {
+        if (const auto refusal = FirstRefusal(session_, launcher, criteria)) {
             Refuse(*refusal);
             return;
         }
@@ -752,9 +752,9 @@ void frmTrade::LaunchNow(const ReportLauncher& launcher) {
     });
 }
 
-void frmTrade::Refuse(const Refusal& refusal) {
+void frmTrade::Refuse(const FieldRefusal<CriteriaField>& refusal) {
     ShowRefusal(refusal);
-    const auto field = static_cast<CriteriaField>(refusal.field);
+    const CriteriaField field = refusal.field;
     if (field == CriteriaField::EndTime)
         cmbEndTime->setEditText(cmbStartTime->currentText());
     else if (QWidget* box = CriteriaBox(field))

@@ -8,7 +8,7 @@ namespace qb {
 
 Outcome<WebPermissionsRead> ReadWebPermissions(const Access& access) {
     WebPermissionsRead read;
-    Failures failed;
+    Outcome<WebPermissionsRead>::Failures failed;
     ado::Connection cn;
     try {
         cn = access.open(Db::Web);
@@ -40,14 +40,13 @@ Outcome<Nothing> SaveWebUsers(const Access& access, const WebUsersSave& save) {
 }
 
 namespace {
-Outcome<> RefuseGroup(const QString& text, GroupField field) {
-    return Outcome<>::Refused(
-        Refusal{text, vbOKOnly + vbCritical, QString(), static_cast<int>(field)});
+Outcome<GroupChecked> RefuseGroup(const QString& text, GroupField field) {
+    return Outcome<GroupChecked>::Refused({text, vbOKOnly + vbCritical, QString(), field});
 }
 } // namespace
 
-Outcome<> CheckNewGroup(const WebPermissionModel& model, const QString& typedName,
-                        const QString& typedParent) {
+Outcome<GroupChecked> CheckNewGroup(const WebPermissionModel& model, const QString& typedName,
+                                    const QString& typedParent) {
     if (typedName.isEmpty())
         return RefuseGroup(QStringLiteral("Please input GroupName!"), GroupField::Name);
     if (typedParent.isEmpty())
@@ -55,11 +54,11 @@ Outcome<> CheckNewGroup(const WebPermissionModel& model, const QString& typedNam
     return CheckGroupParent(model, Trim(typedName), Trim(typedParent));
 }
 
-Outcome<> CheckGroupParent(const WebPermissionModel& model, const QString& groupName,
-                           const QString& parent) {
+Outcome<GroupChecked> CheckGroupParent(const WebPermissionModel& model, const QString& groupName,
+                                       const QString& parent) {
     const QString wanted = WebName(parent);
     if (model.dictGroup.Exists(wanted) && !GroupSubtree(model, WebName(groupName)).contains(wanted))
-        return Outcome<>::Done();
+        return Outcome<GroupChecked>::Done();
     return RefuseGroup(
         QStringLiteral("The parent group must be an existing group outside this group's subtree."),
         GroupField::Parent);

@@ -297,8 +297,8 @@ QString MemberEntry(const QString& group, const QString& user) {
 namespace {
 
 // One load: its query's rows into the model; what it throws is its failure.
-Failures loadOne(WebLoadPart part, const std::function<void()>& load) {
-    Failures failed;
+WebLoadFailures loadOne(WebLoadPart part, const std::function<void()>& load) {
+    WebLoadFailures failed;
     try {
         load();
     } catch (const std::exception& error) {
@@ -309,28 +309,28 @@ Failures loadOne(WebLoadPart part, const std::function<void()>& load) {
 
 } // namespace
 
-Failures WebPermissionModel::LoadWebUsers(ado::Connection& cn) {
+WebLoadFailures WebPermissionModel::LoadWebUsers(ado::Connection& cn) {
     return loadOne(WebLoadPart::Users, [&] { fillUsers(*this, cn.execute(kUsersQuery).rows()); });
 }
 
-Failures WebPermissionModel::LoadWebGroups(ado::Connection& cn) {
+WebLoadFailures WebPermissionModel::LoadWebGroups(ado::Connection& cn) {
     return loadOne(WebLoadPart::Groups,
                    [&] { fillGroups(*this, cn.execute(kGroupsQuery).rows()); });
 }
 
-Failures WebPermissionModel::LoadUserGroupMaps(ado::Connection& cn) {
+WebLoadFailures WebPermissionModel::LoadUserGroupMaps(ado::Connection& cn) {
     return loadOne(WebLoadPart::Maps, [&] {
         fillGroupMembers(*this, cn.execute(kMapByGroupQuery).rows());
         fillUserGroups(*this, cn.execute(kMapByUserQuery).rows());
     });
 }
 
-Failures WebPermissionModel::LoadAll(ado::Connection& cn) {
+WebLoadFailures WebPermissionModel::LoadAll(ado::Connection& cn) {
     void (*const fills[])(WebPermissionModel&, const ado::Rows&) = {
         fillUsers, fillGroups, fillGroupMembers, fillUserGroups};
     const WebLoadPart parts[] = {WebLoadPart::Users, WebLoadPart::Groups, WebLoadPart::Maps,
                                  WebLoadPart::Maps};
-    Failures failures;
+    WebLoadFailures failures;
     int handed = 0;
     bool membersFailed = false;
     try {

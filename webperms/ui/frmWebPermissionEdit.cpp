@@ -683,10 +683,10 @@ bool frmWebPermissionEdit::ReadPermissions(WebUser& record, const QString& id) {
     return true;
 }
 
-bool frmWebPermissionEdit::RefusedGroup(const Outcome<>& checked) {
+bool frmWebPermissionEdit::RefusedGroup(const Outcome<GroupChecked>& checked) {
     if (!ShowIfNotDone(checked))
         return false;
-    const auto field = static_cast<GroupField>(checked.refusal().field);
+    const GroupField field = checked.refusal().field;
     if (field == GroupField::Name)
         txtGroupName->setFocus();
     else if (field == GroupField::Parent)

@@ -118,30 +118,30 @@ void frmWebPermissionManager::RefreshAll() {
     work_->start(
         {cmdFresh, cmdCreateNew, cmdEdit, cmdGO, trvHierarchy},
         [access = Access::Of(session_)] { return ReadWebPermissions(access); },
-        [this](Outcome<WebPermissionsRead> read) {
-            if (ShowIfNotDone(read, ShowWrong))
-                return;
-            TakeRefresh(read.value(), read.failedParts());
-        });
+        [this](Outcome<WebPermissionsRead> read) { TakeRefresh(read); });
 }
 
-void frmWebPermissionManager::TakeRefresh(WebPermissionsRead& read, const Failures& failed) {
-    const DbFailure* unopened = failed.of(WebLoadPart::Open);
-    webUnreached_ = unopened != nullptr;
-    if (unopened)
-        ShowWebDBOpenError(unopened->number, unopened->description);
-    web = std::move(read.model);
-    for (const Failures::Entry& load : failed)
-        if (load.part != static_cast<int>(WebLoadPart::Open) &&
-            load.part != static_cast<int>(WebLoadPart::Tree))
-            ShowWrong(load.failure);
-    cmdCreateNew->setEnabled(true);
-    cmdEdit->setEnabled(false);
-    treeModel_->clear();
-    if (const DbFailure* tree = failed.of(WebLoadPart::Tree))
-        ShowWrong(*tree);
-    else
-        treeModel_->setTree(std::move(read.tree));
+void frmWebPermissionManager::TakeRefresh(Outcome<WebPermissionsRead>& read) {
+    Show(read, ShowWrong,
+         {[this] { webUnreached_ = false; },
+          ShownIn(WebLoadPart::Open,
+                  [this](const DbFailure& unopened) {
+                      webUnreached_ = true;
+                      ShowWebDBOpenError(unopened.number, unopened.description);
+                  }),
+          [&] { web = std::move(read.value().model); }, ShownIn(WebLoadPart::Users, ShowWrong),
+          ShownIn(WebLoadPart::Groups, ShowWrong), ShownIn(WebLoadPart::Maps, ShowWrong),
+          [this] {
+              cmdCreateNew->setEnabled(true);
+              cmdEdit->setEnabled(false);
+              treeModel_->clear();
+          },
+          // A tree that failed is empty: the window shows no tree.
+          ShownIn(WebLoadPart::Tree, ShowWrong), [&] { ShowTree(std::move(read.value().tree)); }});
+}
+
+void frmWebPermissionManager::ShowTree(IndexedWebTree tree) {
+    treeModel_->setTree(std::move(tree));
     if (treeModel_->nodeCount() == 0)
         return;
     const QModelIndex root = treeModel_->indexOfNode(0);

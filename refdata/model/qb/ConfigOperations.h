@@ -42,7 +42,7 @@ struct CommonDataLoad {
 Outcome<CommonDataLoad> ReadCommonData(const Access& access);
 // The refusal of a new pair without a key, asked before the pair is
 // confirmed. (A shown pair is changed as it is: the procedure judges its key.)
-std::optional<Refusal> CommonDataKeyRefusal(const QString& key);
+std::optional<Outcome<>::Refusal> CommonDataKeyRefusal(const QString& key);
 // Adds the key or changes its value; failed when the procedure refused it.
 Outcome<Nothing> SaveCommonDataPair(const Access& access, const QString& key, const QString& value);
 Outcome<Nothing> RemoveCommonDataPair(const Access& access, const QString& key,
@@ -94,7 +94,12 @@ FutProduct FutProductOf(const FutProductEntry& entry);
 // procedure's result: other than 0 refused, and nothing audited. A failed
 // audit record is ConfigPart::Audit: the product is saved all the same.
 // Failed: the insert or update itself failed.
-Outcome<int32_t> StoreFutProduct(const Access& access, const FutProductEntry& entry, bool adding);
+struct FutProductStored {
+    using Part = ConfigPart;
+    int32_t result = 0;
+};
+Outcome<FutProductStored> StoreFutProduct(const Access& access, const FutProductEntry& entry,
+                                          bool adding);
 // The audit details of a saved product.
 QString FutProductAuditText(const FutProduct& product, bool adding);
 

@@ -69,6 +69,7 @@ Outcome<bool> OpenChartingDatabase(const std::shared_ptr<ChartingRun>& run,
 // when it reached one now or every listed database has it; marked approved
 // once every listed database has it.
 struct ApprovalStep {
+    using Part = CorporateActionPart;
     QString logText;       // empty: nothing to log, nothing audited
     QString pendingLine;   // the box's line of an action left pending; empty when none
     bool stopsRun = false; // the run ends here, with its error box
@@ -84,6 +85,7 @@ Outcome<bool> EndChartingRun(const std::shared_ptr<ChartingRun>& run);
 // One rejected action: logged and audited when of a known kind, then marked
 // rejected.
 struct RejectionStep {
+    using Part = CorporateActionPart;
     QString logText;        // empty: nothing to log, nothing audited
     bool stopsPass = false; // the mark failed: the pass ends here, without a word
 };

@@ -18,13 +18,16 @@ namespace qb {
 // Failed: the change failed, and nothing was audited. A list read goes on
 // after it fails: what was read before is delivered, the rest is its part's.
 enum class SymbolPart { Audit = 1, IpoEntries };
+struct SymbolWritten {
+    using Part = SymbolPart;
+};
 
 // ---------------------------------------------------------------- stocks
 
 // Saves the stock; audited as added, or as modified when the window holds it.
 // Refused without a symbol or a listing.
-Outcome<Nothing> SaveListedStock(const Access& access, const Stock& stock, bool held);
-Outcome<Nothing> RemoveListedStock(const Access& access, const QString& symbol);
+Outcome<SymbolWritten> SaveListedStock(const Access& access, const Stock& stock, bool held);
+Outcome<SymbolWritten> RemoveListedStock(const Access& access, const QString& symbol);
 
 // ---------------------------------------------------------------- option series
 
@@ -38,16 +41,16 @@ struct OptionSeriesEntry {
 };
 // The refusal of a series to save, asked before a known one's update is
 // confirmed: the first entry, in the boxes' order, missing or no number.
-std::optional<Refusal> OptionSeriesRefusal(const OptionSeriesEntry& entry);
+std::optional<Outcome<>::Refusal> OptionSeriesRefusal(const OptionSeriesEntry& entry);
 Outcome<Nothing> StoreOptionSeries(const Access& access, const OptionSeriesValues& series);
-Outcome<Nothing> RemoveOptionSeries(const Access& access, const QString& symbol);
+Outcome<SymbolWritten> RemoveOptionSeries(const Access& access, const QString& symbol);
 
 // ---------------------------------------------------------------- clearing symbols
 
 enum class MappingChange { Add, Update, Remove };
 // The refusal of a mapping change without a trading symbol, asked before
 // the change is confirmed.
-std::optional<Refusal> MappingSymbolRefusal(const QString& trading);
+std::optional<Outcome<>::Refusal> MappingSymbolRefusal(const QString& trading);
 // One mapping written in the acting administrator's name; a removal takes
 // the trading symbol alone. Refused without a trading symbol, or without a
 // clearing symbol for another change than a removal.
@@ -59,12 +62,12 @@ Outcome<Nothing> ChangeSymbolMapping(const Access& access, MappingChange change,
 // Each audit record begins with the acting administrator's id. A failing
 // statement ends the operation there: those before it stay done, and
 // nothing is audited. Refused without a symbol (and a grant without a trader).
-Outcome<Nothing> GrantShortSales(const Access& access, const QStringList& traders,
-                                 const QString& symbol);
-Outcome<Nothing> SetShortSaleRule(const Access& access, const QString& symbol,
-                                  const QString& letter);
-Outcome<Nothing> RemoveShortSaleStock(const Access& access, const QString& symbol);
-Outcome<Nothing> RestoreShortSaleStock(const Access& access, const QString& symbol);
+Outcome<SymbolWritten> GrantShortSales(const Access& access, const QStringList& traders,
+                                       const QString& symbol);
+Outcome<SymbolWritten> SetShortSaleRule(const Access& access, const QString& symbol,
+                                        const QString& letter);
+Outcome<SymbolWritten> RemoveShortSaleStock(const Access& access, const QString& symbol);
+Outcome<SymbolWritten> RestoreShortSaleStock(const Access& access, const QString& symbol);
 
 // ---------------------------------------------------------------- splits, IPOs
 
@@ -73,7 +76,11 @@ enum class SplitField { None = 0, OldSymbol, NewSymbol, NewShares, OldShares };
 // The split procedure's return value: 0 done. The acting administrator and
 // his workstation go with it. Refused, before anything is sent, when a
 // symbol is blank or a share count is no number above 0.
-Outcome<int32_t> RecordStockSplit(const Access& access, StockSplit split);
+struct SplitRecorded {
+    using Field = SplitField;
+    int32_t result = 0;
+};
+Outcome<SplitRecorded> RecordStockSplit(const Access& access, StockSplit split);
 
 struct IpoEntries {
     using Part = SymbolPart;
@@ -84,9 +91,14 @@ Outcome<IpoEntries> ReadIpoEntries(const Access& access);
 // given, one of `listed` in any case (the field IpoField::Listed: the window
 // shows its row), or one that breaks the symbols' rule.
 enum class IpoField { None = 0, Listed };
-std::optional<Refusal> IpoSymbolRefusal(const QString& symbol, const QStringList& listed);
+std::optional<FieldRefusal<IpoField>> IpoSymbolRefusal(const QString& symbol,
+                                                       const QStringList& listed);
 // The procedure's result: other than 0 refused, and nothing audited; a
 // failed audit record is SymbolPart::Audit.
-Outcome<int32_t> AddIpoEntry(const Access& access, const QString& symbol, const QDate& date);
+struct IpoAdded {
+    using Part = SymbolPart;
+    int32_t result = 0;
+};
+Outcome<IpoAdded> AddIpoEntry(const Access& access, const QString& symbol, const QDate& date);
 
 } // namespace qb

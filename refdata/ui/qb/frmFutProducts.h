@@ -20,6 +20,7 @@ class UAPerms;
 class WindowWork;
 struct FutProduct;
 struct FutProductLists;
+struct FutProductStored;
 template <class T> class Outcome;
 
 class frmFutProducts : public QWidget {
@@ -61,7 +62,7 @@ private:
     QString TypeToSave() const;
     // Inserts (adding) or updates the product of the entries.
     void Save(bool adding, const QString& type);
-    void TakeSave(const Outcome<int32_t>& saved, const FutProduct& product, bool adding);
+    void TakeSave(const Outcome<FutProductStored>& saved, const FutProduct& product, bool adding);
 
     void cmdAdd_Click();
     void cmdUpdate_Click();

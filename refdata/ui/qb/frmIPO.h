@@ -11,6 +11,7 @@ namespace qb {
 
 class Session;
 class WindowWork;
+struct IpoAdded;
 template <class T> class Outcome;
 // The symbols that go public in an initial public offering, with their
 // dates: listed, and added one at a time with an audit record.
@@ -33,7 +34,7 @@ private:
     WindowWork* work_;
     void Form_Load();
     void cmdAdd_Click();
-    void TakeAdd(const Outcome<int32_t>& added, const QString& symbol, const QDate& date);
+    void TakeAdd(const Outcome<IpoAdded>& added, const QString& symbol, const QDate& date);
 
     bool loaded_ = false;
 };

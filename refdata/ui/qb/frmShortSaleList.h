@@ -18,7 +18,7 @@ namespace qb {
 class Session;
 class WindowWork;
 struct Access;
-struct Nothing;
+struct SymbolWritten;
 template <class T> class Outcome;
 
 class frmShortSaleList : public QWidget {
@@ -58,7 +58,7 @@ private:
     void cmdDeleteStock_Click();
     void cmdRestoreStock_Click();
     // Runs a change; `done` shows its message once the database took it.
-    void Change(const std::function<Outcome<Nothing>(const Access&)>& change,
+    void Change(const std::function<Outcome<SymbolWritten>(const Access&)>& change,
                 const std::function<void()>& done);
 
     QStringListModel* traders_;

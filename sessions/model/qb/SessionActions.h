@@ -29,10 +29,10 @@ StartAllExecutorChecks(QObject* guard, const Access& access,
 // The checked rows of the server report moved one after another: `moved`
 // gets each move that was made (its index in `moves`, a failed audit record
 // as a failed part); a move that failed ends the action with its outcome.
-async::Handle StartServerSettingMoves(QObject* guard, const Access& access,
-                                      QList<ServerSettingMove> moves,
-                                      std::function<void(qsizetype at, const Outcome<>&)> moved,
-                                      std::function<void(const Outcome<>&)> ended);
+async::Handle
+StartServerSettingMoves(QObject* guard, const Access& access, QList<ServerSettingMove> moves,
+                        std::function<void(qsizetype at, const Outcome<SettingMoved>&)> moved,
+                        std::function<void(const Outcome<>&)> ended);
 
 // How a message to traders ended: the configuration servers that missed a
 // chunk, and the chunk that was refused or failed, if one was (told after
@@ -58,7 +58,7 @@ async::Handle StartMessageSend(ServerMessaging& messaging, const Access& access,
 // What a log-off shows as it goes, on the session's thread (the window may
 // be gone meanwhile).
 struct LogoffShow {
-    std::function<void(const Outcome<QStringList>&)> marked; // an office's mark
+    std::function<void(const Outcome<MarkedUsers>&)> marked; // an office's mark
     std::function<void(int row)> told;                       // a selected trader's texts went out
     std::function<void(const Outcome<>&)> written;           // the writes; failed parts
 };

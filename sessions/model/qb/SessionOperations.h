@@ -84,7 +84,10 @@ struct ServerSettingMove {
 // The keys are written all the same when the audit record fails: done, with
 // the failed part Audit.
 enum class MovePart { Audit = 1 };
-Outcome<> MoveServerSetting(const Access& access, const ServerSettingMove& move);
+struct SettingMoved {
+    using Part = MovePart;
+};
+Outcome<SettingMoved> MoveServerSetting(const Access& access, const ServerSettingMove& move);
 
 // ---- log-off
 
@@ -94,6 +97,7 @@ enum class LogoffPart { Hosts = 1, Mark, Audit, Procedure };
 // The log-off window's host lists; a failure ends the reads (failed part
 // Hosts), the lists read before it kept.
 struct LogoffHosts {
+    using Part = LogoffPart;
     QStringList quoteServers;
     QStringList executors;
 };
@@ -103,7 +107,11 @@ Outcome<LogoffHosts> ReadLogoffHosts(const Access& access);
 // text), then its traders marked logged off. Refused, with nothing marked,
 // when an id cannot be told to the servers (CheckRecipients). A failed mark
 // is the failed part Mark, and the log-off goes on; failed: the read failed.
-Outcome<QStringList> MarkOfficeLoggedOff(const Access& access, const QString& accountCode);
+struct MarkedUsers {
+    using Part = LogoffPart;
+    QStringList ids;
+};
+Outcome<MarkedUsers> MarkOfficeLoggedOff(const Access& access, const QString& accountCode);
 
 // The writes that end a log-off, each run even when one before it failed:
 // the audit records of `auditsBefore`, the two log-off procedures for each

@@ -20,10 +20,10 @@ struct EnteredTrade {
     QString broker; // away trades only
 };
 // The manual window's checks, titled "Add Trades".
-std::optional<Refusal> CheckManualTrade(const EnteredTrade& trade);
+std::optional<Outcome<>::Refusal> CheckManualTrade(const EnteredTrade& trade);
 // The away window's checks: "Add Away Trade" for a missing trader, "Add Away
 // Trades" for the others; the broker last.
-std::optional<Refusal> CheckAwayTrade(const EnteredTrade& trade);
+std::optional<Outcome<>::Refusal> CheckAwayTrade(const EnteredTrade& trade);
 
 // A move of the selected positions, as typed.
 struct EnteredMove {
@@ -33,6 +33,6 @@ struct EnteredMove {
     std::optional<int32_t> shares; // nullopt: not a whole number of shares
     QString reason;
 };
-std::optional<Refusal> CheckPositionMove(const EnteredMove& move);
+std::optional<Outcome<>::Refusal> CheckPositionMove(const EnteredMove& move);
 
 } // namespace qb

@@ -91,13 +91,14 @@ enum class CriteriaField {
     Tkid,
     Tif,
 };
+using CriteriaRefusal = FieldRefusal<CriteriaField>;
 
 // Runs the launcher's checks in order on the criteria and returns the first
 // refusal, or nullopt when the launch may go on. Traders are tested with
 // IsAllowedTrader against the session's lists. A time box whose text is no
 // time of day raises Type mismatch (13).
-std::optional<Refusal> FirstRefusal(const Session& session, const ReportLauncher& launcher,
-                                    const ReportCriteria& criteria);
+std::optional<CriteriaRefusal> FirstRefusal(const Session& session, const ReportLauncher& launcher,
+                                            const ReportCriteria& criteria);
 
 // The text the box of a report that is not built yet shows.
 QString ReportNotAvailableText(const QString& report);

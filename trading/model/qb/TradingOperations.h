@@ -58,9 +58,9 @@ struct TradeChangeStep {
 // The refusal of a change before its question, with the legs of the checked
 // trades ("0": a simple trade): none checked, or for a move one of a complex
 // order (the first such) or none at all.
-std::optional<Refusal> TradeChangeRefusal(TradeChange change,
-                                          const std::vector<TradeToChange>& trades,
-                                          const QStringList& legs);
+std::optional<Outcome<>::Refusal> TradeChangeRefusal(TradeChange change,
+                                                     const std::vector<TradeToChange>& trades,
+                                                     const QStringList& legs);
 // The audit details of one change, ending with the administrator's reason.
 QString TradeChangeAuditText(TradeChange change, const TradeToChange& trade, const QString& target,
                              const QString& reason);

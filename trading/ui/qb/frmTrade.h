@@ -175,7 +175,7 @@ private:
     void KeepCriteria();
     void Launch(const ReportLauncher& launcher);
     void LaunchNow(const ReportLauncher& launcher);
-    void Refuse(const Refusal& refusal);
+    void Refuse(const FieldRefusal<CriteriaField>& refusal);
     // The box of a criterion the window puts the focus on; null for none.
     QWidget* CriteriaBox(CriteriaField field) const;
     void OpenReport(const ReportLauncher& launcher);

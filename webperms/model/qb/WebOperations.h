@@ -18,6 +18,7 @@ namespace qb {
 // database not opened (Open), each that ended one load (Users, Groups, Maps)
 // and no tree (Tree, "ROOT" missing included).
 struct WebPermissionsRead {
+    using Part = WebLoadPart;
     WebPermissionModel model;
     IndexedWebTree tree;
 };
@@ -36,13 +37,16 @@ Outcome<Nothing> SaveWebUsers(const Access& access, const WebUsersSave& save);
 // write (an update asks first): refused in a critical box that points at
 // the field.
 enum class GroupField { None = 0, Name, Parent };
+struct GroupChecked {
+    using Field = GroupField;
+};
 // A new group needs a name and a parent as typed, then a parent as
 // CheckGroupParent wants it.
-Outcome<> CheckNewGroup(const WebPermissionModel& model, const QString& typedName,
-                        const QString& typedParent);
+Outcome<GroupChecked> CheckNewGroup(const WebPermissionModel& model, const QString& typedName,
+                                    const QString& typedParent);
 // The parent must be an existing group outside the group's subtree.
-Outcome<> CheckGroupParent(const WebPermissionModel& model, const QString& groupName,
-                           const QString& parent);
+Outcome<GroupChecked> CheckGroupParent(const WebPermissionModel& model, const QString& groupName,
+                                       const QString& parent);
 
 // The group calls, one each.
 Outcome<Nothing> CreateWebGroup(const Access& access, const QString& name,

@@ -183,6 +183,7 @@ private:
 // The parts of the web permissions' load that fail on their own, in the
 // order their boxes come.
 enum class WebLoadPart { Open = 1, Users, Groups, Maps, Tree };
+using WebLoadFailures = PartFailures<WebLoadPart>;
 
 class WebPermissionModel {
 public:
@@ -196,13 +197,13 @@ public:
     // Each fills its dictionary from its table on the web database's
     // connection; a failure ends it, keeping the rows read before, and is
     // answered (as its part) for the "Wrong" box.
-    Failures LoadWebUsers(ado::Connection& cn);
-    Failures LoadWebGroups(ado::Connection& cn);
-    Failures LoadUserGroupMaps(ado::Connection& cn);
+    WebLoadFailures LoadWebUsers(ado::Connection& cn);
+    WebLoadFailures LoadWebGroups(ado::Connection& cn);
+    WebLoadFailures LoadUserGroupMaps(ado::Connection& cn);
     // The three loads with their queries sent together: the server runs the
     // later ones while the earlier rows are taken in. The same dictionaries
     // and failures, in the same order, as the three loads one after another.
-    Failures LoadAll(ado::Connection& cn);
+    WebLoadFailures LoadAll(ado::Connection& cn);
     // Empties the four dictionaries.
     void ClearData();
 };

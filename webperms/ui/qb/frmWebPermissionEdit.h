@@ -3,6 +3,7 @@
 // on behalf of the web permission manager, whose model it works on.
 #include "qb/Outcome.h"
 #include "qb/Session.h"
+#include "qb/WebOperations.h"
 #include "qb/WebPermissionModel.h"
 
 #include <QCheckBox>
@@ -54,7 +55,6 @@ public:
     // Loads the window when it is not loaded, chooses the tab (-1: as it
     // was), shows it and brings it forward.
     void ShowEditor(int tab = -1);
-    bool isLoaded() const { return loaded_; }
     void Unload();
 
     bool bMultiUser = false;
@@ -152,7 +152,7 @@ private:
     QStringList selectedIds() const;
     void refuse(const QString& text, const QString& title = QStringLiteral("Missing Field"));
     // Shows a group rule's refusal and puts the focus on its field: true when refused.
-    bool RefusedGroup(const Outcome<>& checked);
+    bool RefusedGroup(const Outcome<GroupChecked>& checked);
 
     void AddNewUser();
     void DeleteUser();

@@ -56,7 +56,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void TakeRefresh(WebPermissionsRead& read, const Failures& failed);
+    void TakeRefresh(Outcome<WebPermissionsRead>& read);
+    void ShowTree(IndexedWebTree tree);
     void Search();
     void ToggleNodeSelection(int node); // -1: nothing
     void setHighlighted(int node, bool on);
