@@ -55,10 +55,8 @@ void RowsModel::releaseRows() {
     struct Held {
         ado::Rows rows;
         std::vector<bool> checked;
-        QHash<int, QColor> colours;
     };
-    ReleaseAside(Held{std::exchange(rows_, ado::Rows()), std::exchange(checked_, {}),
-                      std::exchange(colours_, {})});
+    ReleaseAside(Held{std::exchange(rows_, ado::Rows()), std::exchange(checked_, {})});
 }
 
 void RowsModel::resolveColumns() {
@@ -169,13 +167,6 @@ void RowsModel::setChecked(int row, bool checked) {
     emit dataChanged(index(row, 0), index(row, 0), {Qt::CheckStateRole});
 }
 
-void RowsModel::setRowColour(int row, const QColor& colour) {
-    if (row < 0 || row >= shown_)
-        return;
-    colours_.insert(row, colour);
-    emit dataChanged(index(row, 0), index(row, columnCount() - 1), {Qt::ForegroundRole});
-}
-
 namespace {
 
 // A cell as the model shows it; `trimmed(column)` tells whether its blanks go.
@@ -240,9 +231,8 @@ Qt::Alignment RowsModel::alignment(int column) const {
     return columns_.value(column).alignment;
 }
 
-QVariant RowsModel::foreground(int row) const {
-    const auto found = colours_.constFind(row);
-    return found == colours_.constEnd() ? QVariant() : QVariant(*found);
+QVariant RowsModel::foreground(int) const {
+    return {};
 }
 
 QVariant RowsModel::headerData(int section, Qt::Orientation orientation, int role) const {

@@ -183,8 +183,4 @@ async::Handle Sequence::start(std::function<void(const Outcome<>&)> ended) {
     return state.handle;
 }
 
-async::Handle Sequence::handle() const {
-    return state_->handle;
-}
-
 } // namespace qb

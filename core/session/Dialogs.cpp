@@ -169,10 +169,6 @@ DialogService& dialogs() {
     return counted;
 }
 
-int OpenBoxes() {
-    return openBoxes();
-}
-
 void ReleaseWhenNoBoxIsOpen(QObject* object) {
     if (!object)
         return;

@@ -1,6 +1,7 @@
 #include "RefdataFixture.h"
 #include "qb/Async.h"
 #include "qb/CorporateActionRun.h"
+#include "qb/StopAtBox.h"
 #include "qb/frmCorporateActions.h"
 #include "qbtest/Operations.h"
 
@@ -217,16 +218,11 @@ TEST_F(CorporateActionsTest, TheLogShowsEachConnectionBeforeTheRunAsks) {
 TEST_F(CorporateActionsTest, ExitsStopAppliesNothingAndClosesTheConnections) {
     frmCorporateActions* form = window();
     check(form, {"HALO", "LUMQ"});
-    QStringList running;
-    dialogs.onBox = [&](const test::RecordedBox&) {
-        running = async::Unfinished();
-        async::CancelUnfinished();
-    };
+    test::StopAtBox stop(dialogs);
     dialogs.expect(unreachable(kUnreachable), vbYes);
     click(form->cmdApprove);
     ASSERT_TRUE(qbtest::WaitForOperations());
-    dialogs.onBox = nullptr;
-    EXPECT_EQ(running, QStringList{"An approval of corporate actions"});
+    EXPECT_EQ(stop.named(), QStringList{"An approval of corporate actions"});
     EXPECT_TRUE(async::Unfinished().isEmpty());
     EXPECT_EQ(logLines(form), QStringList({connected(*chart1), connected(*chart2),
                                            "Connections to charting databases closed"}));

@@ -1,6 +1,7 @@
 #include "SessionsFixture.h"
 #include "qb/Async.h"
 #include "qb/ExecutorMaint.h"
+#include "qb/StopAtBox.h"
 #include "qb/frmMaint.h"
 #include "qbtest/Operations.h"
 #include "qbtest/TestSession.h"
@@ -112,17 +113,11 @@ TEST_F(Maint, ExitsStopLeavesTheChecksNotYetRun) {
         returns table ("Executor" varchar, "LastInsert" timestamp)
         language plpgsql as $$ begin raise exception 'executor table is gone'; end $$;
     )");
-    QStringList running;
-    dialogs.onBox = [&](const test::RecordedBox& box) {
-        if (!box.text.startsWith("error to check last executor insert"))
-            return;
-        running = async::Unfinished();
-        async::CancelUnfinished();
-    };
+    test::StopAtBox stop(dialogs, "error to check last executor insert");
     dialogs.answer().answer();
     run(6);
     ASSERT_TRUE(qbtest::WaitForOperations());
-    EXPECT_EQ(running, QStringList{"The executor checks"});
+    EXPECT_EQ(stop.named(), QStringList{"The executor checks"});
     EXPECT_TRUE(async::Unfinished().isEmpty());
     EXPECT_EQ(report(), shown("BalanceExecutor" + kDashes + "\r\n" + "ex1                 2\r\n" +
                               "an-executor-name-longer-than-twenty1\r\n\r\n"));

@@ -7,6 +7,7 @@
 #include "qb/ReportList.h"
 #include "qb/SharedLists.h"
 #include "qb/SimpleCombo.h"
+#include "qb/StopAtBox.h"
 #include "qb/frmPosition.h"
 #include "qbtest/EditorStandIn.h"
 #include "qbtest/Operations.h"
@@ -398,18 +399,11 @@ TEST_F(PositionTest, ExitsStopLeavesTheMovesNotYetMade) {
     clickRow(1, Qt::ControlModifier);
     clickRow(2, Qt::ControlModifier);
     fillMove("CAROL", "1", "closing the desk");
-    QStringList running;
-    dialogs.onBox = [&](const test::RecordedBox& box) {
-        if (!box.text.startsWith("Move position MSFT "))
-            return;
-        running = async::Unfinished();
-        async::CancelUnfinished();
-    };
+    test::StopAtBox stop(dialogs, "Move position MSFT ");
     dialogs.expect("Move position IBM (1000) to CAROL trader?", vbOK);
     dialogs.expect("Move position MSFT (40000) to CAROL trader?", vbOK);
     go();
-    dialogs.onBox = nullptr;
-    EXPECT_EQ(running, QStringList{"A move of positions to CAROL"});
+    EXPECT_EQ(stop.named(), QStringList{"A move of positions to CAROL"});
     EXPECT_TRUE(async::Unfinished().isEmpty());
     EXPECT_EQ(positions("ALICE"), (QStringList{"MSFT 40000", "MSFT260116C400 5"}));
     EXPECT_EQ(positions("CAROL"), (QStringList{"IBM 1000", "MSFT 100"}));

@@ -142,16 +142,6 @@ QList<int> ReportList::selectedRows() const {
     return rows;
 }
 
-void ReportList::selectRow(int row, bool only) {
-    const QModelIndex index = model_->index(row, 0);
-    if (!index.isValid())
-        return;
-    const auto how = (only ? QItemSelectionModel::ClearAndSelect : QItemSelectionModel::Select) |
-                     QItemSelectionModel::Rows;
-    selectionModel()->setCurrentIndex(index, how);
-    scrollTo(index);
-}
-
 void ReportList::setSortByHeader(bool sort) {
     horizontalHeader()->setSectionsClickable(sort);
     disconnect(horizontalHeader(), &QHeaderView::sectionClicked, this, nullptr);

@@ -84,15 +84,14 @@ public:
     long receivedCount() const { return rows_.rowCount(); }
     void setFetchAll(bool all); // show every batch as it arrives (and all received now)
 
-    // Per row: a key (a column's text; the first column unless set), a check
-    // box in the first column, and a text colour.
+    // Per row: a key (a column's text; the first column unless set) and a
+    // check box in the first column.
     void setKeyColumn(const QString& field);
     QString key(int row) const;
     int rowOfKey(const QString& key) const; // -1 when not shown
     void setCheckable(bool checkable);
     bool isChecked(int row) const override;
     void setChecked(int row, bool checked) override;
-    void setRowColour(int row, const QColor& colour);
     QString text(int row, int column) const override;
     // What a NULL cell shows (empty unless set).
     void setNullText(const QString& text);
@@ -126,7 +125,6 @@ private:
     int keyColumn_ = 0;
     bool checkable_ = false;
     std::vector<bool> checked_;
-    QHash<int, QColor> colours_;
     QString nullText_;
 };
 

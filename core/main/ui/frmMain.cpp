@@ -348,7 +348,9 @@ bool frmMain::Form_Load() {
     load.deliver([this, read](Sequence::Next next) {
         AfterATurn([this, read, next] { next(TakeLoad(*read)); });
     });
-    load.deliver([this](Sequence::Next next) { BuildEditor(next); });
+    auto editorStopped = std::make_shared<bool>(false);
+    load.deliver([this, editorStopped](Sequence::Next next) { BuildEditor(next, editorStopped); },
+                 [editorStopped] { *editorStopped = true; });
     // The rights and the links take a turn of their own after it.
     load.deliver([this, read](Sequence::Next next) {
         AfterATurn([this, read, next] { next(TakeRightsAndLinks(*read)); });
@@ -399,26 +401,32 @@ Outcome<> frmMain::TakeLoad(const Outcome<MainWindowLoad>& read) {
 }
 
 // The hidden editor is the longest part of the load: it is built a step per
-// turn of the events, so that the window answers and paints meanwhile.
-void frmMain::BuildEditor(const Sequence::Next& built) {
+// turn of the events, so that the window answers and paints meanwhile. Once
+// the load is stopped no more steps are built here: the editor, kept as far
+// as it is built, is finished when it is first asked for.
+void frmMain::BuildEditor(const Sequence::Next& built, std::shared_ptr<const bool> stopped) {
     auto* steps = new QTimer(this);
-    connect(steps, &QTimer::timeout, this, [this, steps, built] {
+    connect(steps, &QTimer::timeout, this, [this, steps, built, stopped] {
+        if (*stopped)
+            return EndEditorBuild(steps, built, Outcome<>::Cancelled());
         bool more = false;
         try {
             more = editor_ && forms::BuildNextStep(*editor_);
         } catch (const std::exception& error) {
-            steps->deleteLater();
-            session_.readAhead.clear();
             ReleaseWhenNoBoxIsOpen(editor_.data()); // no half-built editor stays loaded
-            return built(Outcome<>::Failed(DbFailure::Of(error)));
+            return EndEditorBuild(steps, built, Outcome<>::Failed(DbFailure::Of(error)));
         }
-        if (more)
-            return;
-        steps->deleteLater();
-        session_.readAhead.clear();
-        built();
+        if (!more)
+            EndEditorBuild(steps, built, Outcome<>::Done());
     });
     steps->start(0);
+}
+
+void frmMain::EndEditorBuild(QTimer* steps, const Sequence::Next& built, const Outcome<>& outcome) {
+    steps->stop();
+    steps->deleteLater();
+    session_.readAhead.clear();
+    built(outcome);
 }
 
 Outcome<> frmMain::TakeRightsAndLinks(const Outcome<MainWindowLoad>& load) {

@@ -98,7 +98,6 @@ public:
     // Runs the steps in order; `ended` gets how the action ended on the
     // guard's thread: done, the first outcome that was not done, or cancelled.
     async::Handle start(std::function<void(const Outcome<>&)> ended);
-    async::Handle handle() const;
 
 private:
     using Starter =

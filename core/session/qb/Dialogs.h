@@ -120,7 +120,6 @@ DialogService* setDialogs(DialogService* service);
 // keeping (qb/HeldReleases.h: every window the window factory makes); once the
 // last open box has closed, it is released when the code that opened the box
 // has returned to its event loop.
-int OpenBoxes();
 // Frees an object at once when no box is open, otherwise as above.
 void ReleaseWhenNoBoxIsOpen(QObject* object);
 // Whether an object is kept only until it can be released: no longer to be

@@ -8,6 +8,7 @@
 #include "qb/RowsModel.h"
 #include "qb/ServerMessaging.h"
 #include "qb/ServiceBoxes.h"
+#include "qb/StopAtBox.h"
 #include "qb/cRegistry.h"
 #include "qb/frmAccountMgmt.h"
 #include "qb/frmKillSwitch.h"
@@ -567,18 +568,12 @@ TEST_F(KillSwitchTest, AServerThatResetsEveryConnectionIsNamedForEveryTrader) {
 // told, leaves the others untold and unrecorded, while the first, whose
 // texts went out, is recorded; no closing box, and the window may close.
 TEST_F(KillSwitchTest, ExitsStopLeavesTheTradersNotYetTold) {
-    QStringList running;
-    dialogs.onBox = [&](const test::RecordedBox& box) {
-        if (box.text != unreachable())
-            return;
-        running = async::Unfinished();
-        async::CancelUnfinished();
-    };
+    test::StopAtBox stop(dialogs, unreachable());
     dialogs.expect(kQuestion, vbYes).expect(unreachable());
     QPointer<frmKillSwitch> window = &killSwitch();
     kill("QBTR");
     ASSERT_TRUE(qbtest::WaitForOperations());
-    EXPECT_EQ(running, QStringList{"A kill switch of firm QBTR"});
+    EXPECT_EQ(stop.named(), QStringList{"A kill switch of firm QBTR"});
     EXPECT_TRUE(async::Unfinished().isEmpty());
     EXPECT_EQ(dialogs.boxes().size(), 2u);
     const QString notSent =

@@ -969,6 +969,34 @@ TEST_F(MainWindowTest, AnEditorFailingHalfwayThroughItsBuildEndsTheProgramAndIsR
     EXPECT_EQ(forms::Find(TestSession(), "frmUserMgmt"), nullptr);
 }
 
+// Exit's Stop while the hidden editor is built: the load builds no further
+// step and ends there; the editor, kept as far as it got, is finished when
+// it is asked for.
+TEST_F(MainWindowTest, AStopWhileTheEditorIsBuiltEndsTheBuildThere) {
+    struct Stepped : QWidget, forms::BuiltInSteps {
+        explicit Stepped(std::shared_ptr<int> steps) : steps(std::move(steps)) {}
+        bool buildNextStep() override {
+            if (++*steps == 2)
+                async::CancelUnfinished();
+            return *steps < 50;
+        }
+        std::shared_ptr<int> steps;
+    };
+    const auto steps = std::make_shared<int>(0);
+    forms::RegisterInSteps(TestSession(), "frmUserMgmt", [steps](Session&) -> QWidget* {
+        auto* editor = new Stepped(steps);
+        editor->setObjectName("frmUserMgmt");
+        return editor;
+    });
+    load();
+    EXPECT_EQ(*steps, 2);
+    EXPECT_TRUE(async::Unfinished().isEmpty());
+    EXPECT_TRUE(TestSession().readAhead.isEmpty());
+    EXPECT_EQ(ends_, 0);
+    ASSERT_NE(forms::Find(TestSession(), "frmUserMgmt"), nullptr);
+    EXPECT_EQ(*steps, 50);
+}
+
 TEST_F(MainWindowTest, LoadSendsEmptyDatagramsRecordsTheAddressAuditsAndLinksEachServerOnce) {
     test::UdpListener update(11103, address_), admin(13182, address_);
     ASSERT_TRUE(update.isBound());

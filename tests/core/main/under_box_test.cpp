@@ -93,12 +93,10 @@ TEST(UnderABox, AnotherWindowClosedUnderABoxWaitsForTheLastBox) {
         MsgBox(QStringLiteral("Inner"));
         EXPECT_TRUE(other) << "freed while the outer box is still open";
         EXPECT_TRUE(other && other->isHidden());
-        EXPECT_EQ(OpenBoxes(), 1);
     });
     dialogs.whileOpen([&] { other->close(); });
     AfterBox seen;
     asking->Ask(seen);
-    EXPECT_EQ(OpenBoxes(), 0);
     EXPECT_TRUE(other);
     EXPECT_FALSE(forms::Loaded(qbtest::TestSession()).contains(other.data()));
     qbtest::FlushDeletes();

@@ -248,8 +248,6 @@ TEST_F(Lists, ModelRowsHaveChecksColoursKeysAndCopyAsText) {
     EXPECT_TRUE(model.setData(model.index(1, 0), Qt::Checked, Qt::CheckStateRole));
     EXPECT_TRUE(model.isChecked(1));
     EXPECT_EQ(model.index(1, 0).data(Qt::CheckStateRole).toInt(), Qt::Checked);
-    model.setRowColour(2, Qt::red);
-    EXPECT_EQ(model.index(2, 1).data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
 
     RowsSortProxy sorted(&model);
     sorted.sort(0);

@@ -165,8 +165,6 @@ public:
     // runs at the end (also after a refusal or an answer No), not when the
     // save was never started.
     void SaveAll(std::function<void()> finished = {});
-    // The ordered save is running.
-    bool saving() const { return saving_; }
     // The administrator asked the running save to stop: a saver writes
     // nothing more, and says what it wrote all the same.
     bool saveCancelRequested() const;

@@ -92,7 +92,6 @@ public:
     QString text(int row, int column) const { return model_->text(row, column); }
     // The selected rows, in list order.
     QList<int> selectedRows() const;
-    void selectRow(int row, bool only = true);
 
     // Skip result rows whose trimmed value of this field IsAllowedTrader refuses.
     QString traderField;

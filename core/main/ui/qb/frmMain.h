@@ -9,6 +9,8 @@
 #include <functional>
 #include <memory>
 
+class QTimer;
+
 class QLabel;
 class QPushButton;
 class QFrame;
@@ -82,7 +84,8 @@ protected:
 private:
     void AfterATurn(std::function<void()> then);
     Outcome<> TakeLoad(const Outcome<MainWindowLoad>& load);
-    void BuildEditor(const Sequence::Next& built);
+    void BuildEditor(const Sequence::Next& built, std::shared_ptr<const bool> stopped);
+    void EndEditorBuild(QTimer* steps, const Sequence::Next& built, const Outcome<>& outcome);
     Outcome<> TakeRightsAndLinks(const Outcome<MainWindowLoad>& load);
     void FailLoad(const DbFailure& failure);
     void ApplyControlPermissions();

@@ -210,14 +210,13 @@ TEST_F(SaveTest, ACancelledSaveStopsAfterTheStepThatRunsAndKeepsTheEdits) {
         else
             QTest::mouseClick(cancel, Qt::LeftButton);
         QCoreApplication::processEvents();
-        EXPECT_TRUE(e.saving()); // the write that was sent ends first
+        EXPECT_FALSE(e.cmdUpdate->isEnabled()); // the write that was sent ends first
         EXPECT_TRUE(cancel->isVisible());
         EXPECT_EQ(cancel->parentWidget()->findChild<QLabel*>()->text(), "Cancelling...");
         e.ClearSavedMarks(e.findChild<QObject*>("fraAccount"));
         (*std::exchange(running, std::nullopt))();
         ASSERT_TRUE(qbtest::WaitForOperations());
 
-        EXPECT_FALSE(e.saving());
         EXPECT_TRUE(ran.isEmpty()); // Markets was not saved
         EXPECT_EQ(tag("lvMarkets"), "1");
         EXPECT_TRUE(e.cmdUpdate->isEnabled());
