@@ -460,13 +460,6 @@ void TradeListModel::setColumns(const QStringList& titles, const QList<Qt::Align
     endResetModel();
 }
 
-void TradeListModel::appendColumn(const QString& title, Qt::Alignment alignment) {
-    beginInsertColumns({}, int(titles_.size()), int(titles_.size()));
-    titles_.append(title);
-    alignments_.append(alignment);
-    endInsertColumns();
-}
-
 void TradeListModel::clear() {
     beginResetModel();
     releaseRows();

@@ -8,6 +8,7 @@
 #include "qb/FormRights.h"
 #include "qb/ListCopy.h"
 #include "qb/ListCriteria.h"
+#include "qb/PaintAhead.h"
 #include "qb/RowsModel.h"
 #include "qb/Session.h"
 #include "qb/SharedLists.h"
@@ -31,6 +32,7 @@
 #include <QTcpSocket>
 #include <QTimer>
 #include <iterator>
+#include <span>
 
 namespace qb {
 
@@ -50,16 +52,16 @@ struct ColumnLayout {
 };
 
 const ColumnLayout kTradeColumns[] = {
-    {"User", kLeft},       {"Broker", kLeft}, {"Type", kCentre}, {"Sol", kCentre},
-    {"Rep", kCentre},      {"CLS", kLeft},    {"Symbol", kLeft}, {"Side", kCentre},
-    {"Qty", kRight},       {"Price", kRight}, {"Comm.", kRight}, {"DateTime", kLeft},
-    {"Mkt", kLeft},        {"MMID", kLeft},   {"ExecID", kLeft}, {"TKID", kLeft},
-    {"LIQ", kCentre},      {"CAP", kCentre},  {"FIRM", kLeft},   {"LegID", kLeft},
-    {"ExecTime", kLeft},   {" ", kLeft},      {" ", kLeft},      {" ", kLeft},
-    {" ", kLeft},          {" ", kLeft},      {" ", kLeft},      {" ", kLeft},
-    {"ExecBroker", kLeft}, {"Route", kLeft}};
-// The trades' last three columns come with their rows.
-static_assert(std::size(kTradeColumns) == tradecolumns::RawLiquidity);
+    {"User", kLeft},       {"Broker", kLeft}, {"Type", kCentre},  {"Sol", kCentre},
+    {"Rep", kCentre},      {"CLS", kLeft},    {"Symbol", kLeft},  {"Side", kCentre},
+    {"Qty", kRight},       {"Price", kRight}, {"Comm.", kRight},  {"DateTime", kLeft},
+    {"Mkt", kLeft},        {"MMID", kLeft},   {"ExecID", kLeft},  {"TKID", kLeft},
+    {"LIQ", kCentre},      {"CAP", kCentre},  {"FIRM", kLeft},    {"LegID", kLeft},
+    {"ExecTime", kLeft},   {" ", kLeft},      {" ", kLeft},       {" ", kLeft},
+    {" ", kLeft},          {" ", kLeft},      {" ", kLeft},       {" ", kLeft},
+    {"ExecBroker", kLeft}, {"Route", kLeft},  {"Raw Liq", kLeft}, {"Last Market", kLeft},
+    {"Ext Liq", kLeft}};
+static_assert(std::size(kTradeColumns) == tradecolumns::Count);
 
 const ColumnLayout kTicketColumns[] = {
     {"User", kLeft},       {"Behalf", kLeft},      {"Type", kCentre},  {"Sol", kCentre},
@@ -178,6 +180,7 @@ frmTradeList::frmTradeList(Session& session, QWidget* parent)
 
     iFormHeight = height();
     iFormWidth = width();
+    PrepareFreshPaints(this);
     mTradeListPerms = std::make_unique<UAPerms>();
     PrepareLayout();
     // Once the window is up (a box of the load shows over it); Print and Copy
@@ -210,11 +213,14 @@ void frmTradeList::PrepareLayout() {
     model_->clear();
     QStringList titles;
     QList<Qt::Alignment> alignments;
-    const auto& columns = mode_.bTrade ? kTradeColumns : kTicketColumns;
+    const std::span<const ColumnLayout> columns =
+        mode_.bTrade ? std::span<const ColumnLayout>(kTradeColumns) : kTicketColumns;
     for (const ColumnLayout& column : columns) {
         titles.append(QString::fromUtf8(column.title));
         alignments.append(column.alignment);
     }
+    // Every column before the window shows: one added later lays out and
+    // paints the list again in the turn of its first paint.
     model_->setColumns(titles, alignments);
     // Sorted by time from the first row on, so the rows take their places as
     // they arrive and no sort of the whole list holds the window at the end.
@@ -354,7 +360,8 @@ void frmTradeList::FitToColumns() {
     header->setSortIndicator(sortKey_, sortOrder_);
     // No wider than the screen: the list then scrolls to its further columns.
     const int wanted = int(std::min<long>(width() + sum - lvTrades->width(), QWIDGETSIZE_MAX));
-    resize(SizeOnScreen(this, QSize(wanted, height())).width(), height());
+    ResizeWithFreshPaints(this,
+                          QSize(SizeOnScreen(this, QSize(wanted, height())).width(), height()));
 }
 
 void frmTradeList::resizeEvent(QResizeEvent* event) {
@@ -630,9 +637,6 @@ void frmTradeList::RunPart(ListKind kind, RangePart part, const ListQueryBounds&
 }
 
 void frmTradeList::LoadTrades() {
-    model_->appendColumn(QStringLiteral("Raw Liq"), kLeft);
-    model_->appendColumn(QStringLiteral("Last Market"), kLeft);
-    model_->appendColumn(QStringLiteral("Ext Liq"), kLeft);
     LoadList(ListKind::Trades);
 }
 

@@ -50,7 +50,6 @@ public:
     ~TradeListModel() override; // its rows are freed off this thread (ReleaseAside)
 
     void setColumns(const QStringList& titles, const QList<Qt::Alignment>& alignments);
-    void appendColumn(const QString& title, Qt::Alignment alignment);
     QString title(int column) const { return titles_.value(column); }
     void clear();
 
