@@ -40,15 +40,28 @@ inline ado::Queued InsertAudit(ado::Batch& batch, const ado::Connection& cn, con
 }
 
 // The same record where the change it describes stands without it: a failure
-// becomes the failed part `part` of the operation, which goes on.
-template <class Part = int>
+// becomes the failed part `part` of the operation (or one naming no part),
+// which goes on.
+template <class Part, class Given>
+requires outcome_detail::Names<Part, Given>
 bool AuditOrAdd(ado::Connection& cn, const Access& who, int32_t code, const QString& details,
-                Failures& failed, Part part = Part()) {
+                PartFailures<Part>& failed, Given part) {
     try {
         InsertAudit(cn, who, code, details);
         return true;
     } catch (const std::exception& error) {
         failed.add(DbFailure::Of(error, cn), part);
+        return false;
+    }
+}
+template <class Part>
+bool AuditOrAdd(ado::Connection& cn, const Access& who, int32_t code, const QString& details,
+                PartFailures<Part>& failed) {
+    try {
+        InsertAudit(cn, who, code, details);
+        return true;
+    } catch (const std::exception& error) {
+        failed.add(DbFailure::Of(error, cn));
         return false;
     }
 }
@@ -68,7 +81,7 @@ struct AuditEntry {
 // Audit records as one operation, sent together in one round trip and in
 // order; each stands alone: those that were not written are its failed parts.
 inline Outcome<Nothing> WriteAuditEntries(const Access& access, const QList<AuditEntry>& entries) {
-    Failures failures;
+    Outcome<Nothing>::Failures failures;
     const Outcome<Nothing> sent = OnDatabase(access, Db::Current, [&](ado::Connection& cn) {
         ado::Batch batch(cn);
         QList<ado::Queued> written;
