@@ -26,14 +26,16 @@ namespace {
 
 // The three shared connections and the configuration rows, opened and read
 // off the GUI thread in the order start-up always took them.
+// The connection whose failure stopped the opening (a failed part).
+enum class SharedConnection { Current = 1, Backup, Historic };
+
 struct SharedConnections {
+    using Part = SharedConnection;
     ado::Connection current, backup, historic;
     QString configServers;
     QStringList chartingDatabases;
 };
-
-// The connection whose failure stopped the opening (a failed part).
-enum class SharedConnection { Current = 1, Backup, Historic };
+using SharedFailures = Outcome<SharedConnections>::Failures;
 
 QString nameOf(SharedConnection which) {
     switch (which) {
@@ -49,7 +51,7 @@ QString nameOf(SharedConnection which) {
 
 // A connection that did not open without an error fails with number 0 and no text.
 bool openShared(ado::Connection& cn, const QString& connection, SharedConnection which,
-                Failures& failures) {
+                SharedFailures& failures) {
     try {
         cn.setProvider(QStringLiteral("SQLOLEDB"));
         cn.setConnectionTimeout(15);
@@ -72,7 +74,7 @@ QString firstUserValue(ado::Connection& cn, const QString& key) {
 // Done though a connection failed: the session keeps the connections as they are.
 Outcome<SharedConnections> OpenSharedConnections(const Access& access) {
     SharedConnections shared;
-    Failures failures;
+    SharedFailures failures;
     auto done = [&] { return Outcome<SharedConnections>::Done(shared, failures); };
     if (!openShared(shared.current, access.productionDB, SharedConnection::Current, failures) ||
         !openShared(shared.backup, access.replicationDB, SharedConnection::Backup, failures))
@@ -98,10 +100,10 @@ void nameFailedSetting(const Session& session, SharedConnection which) {
     Access::Of(session).logUnreachable(db);
 }
 
-void reportSharedFailure(const Session& session, const Failures::Entry& failed) {
+void reportSharedFailure(const Session& session, const SharedFailures::Entry& failed) {
     const DbFailure& failure = failed.failure;
-    const QString which = nameOf(SharedConnection(failed.part));
-    nameFailedSetting(session, SharedConnection(failed.part));
+    const QString which = nameOf(failed.part);
+    nameFailedSetting(session, failed.part);
     ShowSharedConnectionFailure(which, failure);
 }
 

@@ -15,7 +15,9 @@ constexpr int kWriteTimeout = 600;
 
 // Runs one of reads that end at their first failure; false (the failure
 // kept as AdminPart::Reads) ends the reads.
-template <class Read> bool Step(Failures& failed, ado::Connection& cn, Read read) {
+using AdminFailures = PartFailures<AdminPart>;
+
+template <class Read> bool Step(AdminFailures& failed, ado::Connection& cn, Read read) {
     try {
         read();
         return true;
@@ -26,7 +28,7 @@ template <class Read> bool Step(Failures& failed, ado::Connection& cn, Read read
 }
 
 // A connection for such reads: none when it cannot open.
-std::optional<ado::Connection> OpenFor(Failures& failed, const Access& access, Db which) {
+std::optional<ado::Connection> OpenFor(AdminFailures& failed, const Access& access, Db which) {
     try {
         return access.open(which);
     } catch (const std::exception& error) {
@@ -44,7 +46,7 @@ QList<OfficeRecord> FirmOffices(const Access& access, const std::optional<QStrin
 
 Outcome<AdminWindowLoad> LoadAdminWindow(const Access& access) {
     AdminWindowLoad load;
-    Failures failed;
+    AdminFailures failed;
     std::optional<ado::Connection> cn = OpenFor(failed, access, Db::Current);
     if (!cn)
         return Outcome<AdminWindowLoad>::Done(load, failed);
@@ -63,7 +65,7 @@ Outcome<AdminWindowLoad> LoadAdminWindow(const Access& access) {
 Outcome<AdminShown> ReadAdminShown(const Access& access, const QString& login,
                                    const std::optional<std::optional<QString>>& firm) {
     AdminShown shown;
-    Failures failed;
+    AdminFailures failed;
     std::optional<ado::Connection> cn = OpenFor(failed, access, Db::Current);
     if (!cn || !Step(failed, *cn, [&] { shown.details = ReadAdministrator(*cn, login); }))
         return Outcome<AdminShown>::Done(shown, failed);
@@ -100,7 +102,7 @@ Outcome<QStringList> ReadFundingAccountOffices(const Access& access,
 Outcome<SourceAdmin> ReadSourceAdmin(const Access& access, const QString& login) {
     const auto refused = [](const char* text) {
         return Outcome<SourceAdmin>::Refused(
-            Refusal{QString::fromLatin1(text), vbOKOnly, QStringLiteral("Load Account Data"), 0});
+            {QString::fromLatin1(text), vbOKOnly, QStringLiteral("Load Account Data")});
     };
     if (login.isEmpty())
         return refused("A source account was not specified");
@@ -110,7 +112,7 @@ Outcome<SourceAdmin> ReadSourceAdmin(const Access& access, const QString& login)
             return refused("The specified account was not found in the database");
         SourceAdmin source;
         source.isFirm = *isFirm;
-        Failures failed;
+        AdminFailures failed;
         Step(failed, cn, [&] { source.privileges = perms::UserPrivileges(cn, login); }) &&
             Step(failed, cn, [&] { source.offices = AdministratorOffices(cn, login); });
         return Outcome<SourceAdmin>::Done(source, failed);
@@ -119,7 +121,7 @@ Outcome<SourceAdmin> ReadSourceAdmin(const Access& access, const QString& login)
 
 Outcome<AdminSaved> SaveAdmin(const Access& access, const AdminSave& save) {
     AdminSaved saved;
-    Failures failed;
+    AdminFailures failed;
     const admins::AdminRecord& admin = save.admin;
     ado::Connection cn = access.open(Db::Current);
     cn.setCommandTimeout(kWriteTimeout);
@@ -160,7 +162,7 @@ Outcome<AdminSaved> SaveAdmin(const Access& access, const AdminSave& save) {
     const Outcome<PermissionGrant> grant = GrantPrivileges(access, admin.login, save.privileges);
     if (grant.isDone()) {
         saved.grant = grant.value();
-        for (const Failures::Entry& entry : grant.failedParts())
+        for (const auto& entry : grant.failedParts())
             failed.add(entry.failure, AdminPart::Grant);
     } else {
         saved.grant = PermissionGrant{GrantEnd::NotGranted};
@@ -169,23 +171,23 @@ Outcome<AdminSaved> SaveAdmin(const Access& access, const AdminSave& save) {
     return Outcome<AdminSaved>::Done(saved, failed);
 }
 
-Outcome<> DeleteAdmin(const Access& access, const QString& login) {
+Outcome<WithParts<Nothing, AdminPart>> DeleteAdmin(const Access& access, const QString& login) {
+    using Deleted = Outcome<WithParts<Nothing, AdminPart>>;
     // Logins are ids: the administrator is himself in any letter case.
     if (admins::SameId(login, access.adminUser))
-        return Outcome<>::Refused(Refusal{QStringLiteral("Can't delete yourself"), vbOKOnly,
-                                          QStringLiteral("Delete User"), 0});
+        return Deleted::Refused(
+            {QStringLiteral("Can't delete yourself"), vbOKOnly, QStringLiteral("Delete User")});
     return OnDatabase(access, Db::Current, [&](ado::Connection& cn) {
         if (!DeleteAdministrator(cn, login))
-            return Outcome<>::Refused(Refusal{QStringLiteral("Unable to delete ") + login,
-                                              vbOKOnly | vbCritical,
-                                              QStringLiteral("Delete failed"), 0});
-        Failures failed;
+            return Deleted::Refused({QStringLiteral("Unable to delete ") + login,
+                                     vbOKOnly | vbCritical, QStringLiteral("Delete failed")});
+        AdminFailures failed;
         try {
             InsertAudit(cn, access, AuditAdminDelete, admins::DeleteAuditDetails(login));
         } catch (const std::exception& error) {
             failed.add(DbFailure::Of(error, cn), AdminPart::Audit);
         }
-        return Outcome<>::Done({}, failed);
+        return Deleted::Done({}, failed);
     });
 }
 

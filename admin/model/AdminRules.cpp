@@ -22,18 +22,21 @@ QString commonDetails(const AdminRecord& admin) {
 }
 } // namespace
 
-std::optional<Refusal> CheckSave(const QString& login, std::optional<int16_t> type,
-                                 bool hasOffices) {
+std::optional<FieldRefusal<SaveField>> CheckSave(const QString& login, std::optional<int16_t> type,
+                                                 bool hasOffices) {
     if (login.isEmpty())
-        return Refusal{QStringLiteral("Save who?"), vbOKOnly, kAccounts, NoSaveField};
+        return FieldRefusal<SaveField>{QStringLiteral("Save who?"), vbOKOnly, kAccounts,
+                                       NoSaveField};
     if (login.size() > kMaxLoginLength)
-        return Refusal{QStringLiteral("Login name is too long (max. length is 6 chars) "), vbOKOnly,
-                       kAccounts, NoSaveField};
+        return FieldRefusal<SaveField>{
+            QStringLiteral("Login name is too long (max. length is 6 chars) "), vbOKOnly, kAccounts,
+            NoSaveField};
     if (!type)
-        return Refusal{QStringLiteral("A type is not selected "), vbOKOnly, kAccounts, TypeField};
+        return FieldRefusal<SaveField>{QStringLiteral("A type is not selected "), vbOKOnly,
+                                       kAccounts, TypeField};
     if (*type < WebSite && !hasOffices)
-        return Refusal{QStringLiteral("User is not permissioned for any offices"), vbOKOnly,
-                       QStringLiteral("No save for you"), NoSaveField};
+        return FieldRefusal<SaveField>{QStringLiteral("User is not permissioned for any offices"),
+                                       vbOKOnly, QStringLiteral("No save for you"), NoSaveField};
     return std::nullopt;
 }
 

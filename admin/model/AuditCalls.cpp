@@ -36,7 +36,7 @@ Outcome<FilterLists> ReadFilterLists(ado::Connection& cn) {
                                        QStringLiteral("select * from UAD_GetAuditMachines()"),
                                        QStringLiteral("select * from UAD_GetAuditUsers()")};
     FilterLists lists;
-    Failures failed;
+    Outcome<FilterLists>::Failures failed;
     QStringList* distinct[] = {&lists.sources, &lists.machines, &lists.users};
     cn.executeEach(kTexts, [&](int index, const ado::Rows& rows, std::exception_ptr failure) {
         if (!failed.empty() || index != lists.read)

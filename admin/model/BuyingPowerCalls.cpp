@@ -27,9 +27,10 @@ void UpdateBuyingPowers(ado::Connection& cn, const QString& traderIds, const QSt
     cmd.execute(nullptr, ado::adExecuteNoRecords);
 }
 
-Outcome<> UpdateMassBuyingPower(const Access& access, const MassBuyingPower& update,
-                                const std::function<void(const MassBuyingPowerStep&)>& step) {
-    Failures failed;
+Outcome<MassBuyingPowerEnd>
+UpdateMassBuyingPower(const Access& access, const MassBuyingPower& update,
+                      const std::function<void(const MassBuyingPowerStep&)>& step) {
+    Outcome<MassBuyingPowerEnd>::Failures failed;
     if (!update.traderData.isEmpty()) {
         step(MassBuyingPowerStep::CheckingLimits);
         ado::Connection backup;
@@ -37,11 +38,11 @@ Outcome<> UpdateMassBuyingPower(const Access& access, const MassBuyingPower& upd
             backup = access.open(Db::Backup);
             const LimitsCheck check = CheckMaxBPThresholds(backup, update.traderData);
             if (!check.passed)
-                return Outcome<>::Refused(
-                    Refusal{check.reason, vbCritical, QStringLiteral("Update failed"), 0});
+                return Outcome<MassBuyingPowerEnd>::Refused(
+                    {check.reason, vbCritical, QStringLiteral("Update failed")});
         } catch (const std::exception& error) {
             failed.add(DbFailure::Of(error, backup), MassBuyingPowerStep::CheckingLimits);
-            return Outcome<>::Done({}, failed);
+            return Outcome<MassBuyingPowerEnd>::Done({}, failed);
         }
     }
     step(MassBuyingPowerStep::Updating);
@@ -52,7 +53,7 @@ Outcome<> UpdateMassBuyingPower(const Access& access, const MassBuyingPower& upd
     } catch (const std::exception& error) {
         failed.add(DbFailure::Of(error, current), MassBuyingPowerStep::Updating);
     }
-    return Outcome<>::Done({}, failed);
+    return Outcome<MassBuyingPowerEnd>::Done({}, failed);
 }
 
 } // namespace qb

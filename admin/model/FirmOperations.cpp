@@ -13,7 +13,7 @@ namespace qb {
 
 Outcome<FirmLimitsLoad> LoadFirmLimitsWindow(const Access& access) {
     FirmLimitsLoad load;
-    Failures failed;
+    Outcome<FirmLimitsLoad>::Failures failed;
     {
         ado::Connection current = access.open(Db::Current);
         try {
@@ -34,9 +34,10 @@ Outcome<FirmLimitsLoad> LoadFirmLimitsWindow(const Access& access) {
     return Outcome<FirmLimitsLoad>::Done(load, failed);
 }
 
-Outcome<int> SaveFirmLimitRows(const Access& access, const QList<FirmLimitsRow>& rows) {
+Outcome<WithParts<int, FirmPart>> SaveFirmLimitRows(const Access& access,
+                                                    const QList<FirmLimitsRow>& rows) {
     int stored = 0;
-    Failures failed;
+    PartFailures<FirmPart> failed;
     ado::Connection cn = access.open(Db::Current);
     for (const FirmLimitsRow& row : rows) {
         try {
@@ -56,7 +57,7 @@ Outcome<int> SaveFirmLimitRows(const Access& access, const QList<FirmLimitsRow>&
             failed.add(DbFailure::Of(error, cn), FirmPart::Audit);
         }
     }
-    return Outcome<int>::Done(stored, failed);
+    return Outcome<WithParts<int, FirmPart>>::Done(stored, failed);
 }
 
 Outcome<QStringList> ReadAdministratorFirms(const Access& access) {
@@ -65,20 +66,19 @@ Outcome<QStringList> ReadAdministratorFirms(const Access& access) {
     });
 }
 
-Outcome<KillSwitchResult> KillFirm(const Access& access, const QString& mpid) {
+Outcome<FirmKill> KillFirm(const Access& access, const QString& mpid) {
     return OnDatabase(access, Db::Current, [&](ado::Connection& cn) {
         const KillSwitchResult result =
             KillSwitchByMPID(cn, access.adminUser, access.localIP, mpid);
         if (result.returnValue == -2)
-            return Outcome<KillSwitchResult>::Refused(
-                Refusal{firms::KillSwitchRefusedText(mpid), vbOKOnly, QString(), 0});
-        Failures failed;
+            return Outcome<FirmKill>::Refused({firms::KillSwitchRefusedText(mpid), vbOKOnly});
+        Outcome<FirmKill>::Failures failed;
         try {
             InsertAudit(cn, access, AuditTraderChange, firms::KillSwitchAuditDetails(mpid));
         } catch (const std::exception& error) {
             failed.add(DbFailure::Of(error, cn), FirmPart::Audit);
         }
-        return Outcome<KillSwitchResult>::Done(result, failed);
+        return Outcome<FirmKill>::Done(result, failed);
     });
 }
 
@@ -131,10 +131,10 @@ void TellTrader(ServerMessaging& messaging, QObject* guard, std::shared_ptr<Tell
 }
 
 // A failed record is shown, and the run goes on.
-Outcome<> RecordTold(const Access& access, const QString& details) {
-    if (details.isEmpty())
-        return Outcome<>::Done();
-    return GoingOn(WriteAuditRecord(access, AuditTraderChange, details), FirmPart::Audit);
+Outcome<WithParts<Nothing, FirmPart>> RecordTold(const Access& access, const QString& details) {
+    return GoingOn(details.isEmpty() ? Outcome<>::Done()
+                                     : WriteAuditRecord(access, AuditTraderChange, details),
+                   FirmPart::Audit);
 }
 
 } // namespace
@@ -145,26 +145,27 @@ async::Handle StartKillSwitch(QObject* guard, const Access& access, ServerMessag
     auto run = std::make_shared<KillSwitchRun>();
     run->mpid = mpid;
     Sequence kill(guard, QStringLiteral("A kill switch of firm ") + mpid);
-    kill.write([access, mpid] { return KillFirm(access, mpid); },
-               [kill, run, access, &messaging, guard,
-                show](const Outcome<KillSwitchResult>& killed) mutable {
-                   show.killed(killed.failedParts());
-                   // The database has zeroed them all: each is told in turn.
-                   run->traders = int(killed.value().traders.size());
-                   for (const std::optional<QString>& id : killed.value().traders) {
-                       auto trader = std::make_shared<Telling>(Telling{run.get(), id, {}});
-                       kill.deliver([run, trader, &messaging, guard,
-                                     telling = show.telling](Sequence::Next next) {
-                           telling(*run);
-                           TellTrader(messaging, guard, trader, [next] { next(); });
-                       });
-                       kill.record([access, trader] { return RecordTold(access, trader->details); },
-                                   [run, recorded = show.recorded](const Outcome<>& written) {
-                                       ++run->done;
-                                       recorded(written.failedParts());
-                                   });
-                   }
-               });
+    kill.write(
+        [access, mpid] { return KillFirm(access, mpid); },
+        [kill, run, access, &messaging, guard, show](const Outcome<FirmKill>& killed) mutable {
+            show.killed(killed.failedParts());
+            // The database has zeroed them all: each is told in turn.
+            const KillSwitchResult& result = killed.value();
+            run->traders = int(result.traders.size());
+            for (const std::optional<QString>& id : result.traders) {
+                auto trader = std::make_shared<Telling>(Telling{run.get(), id, {}});
+                kill.deliver(
+                    [run, trader, &messaging, guard, telling = show.telling](Sequence::Next next) {
+                        telling(*run);
+                        TellTrader(messaging, guard, trader, [next] { next(); });
+                    });
+                kill.record([access, trader] { return RecordTold(access, trader->details); },
+                            [run, recorded = show.recorded](const auto& written) {
+                                ++run->done;
+                                recorded(written.failedParts());
+                            });
+            }
+        });
     return kill.start([run, ended = std::move(ended)](const Outcome<>& outcome) {
         ended(ActionOutcome(outcome, *run));
     });

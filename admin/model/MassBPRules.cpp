@@ -47,8 +47,9 @@ QString InvalidBalanceText(int n, const QString& amount) {
 
 Outcome<PastedUpdate> ReadPastedUpdate(const QStringList& lines,
                                        const std::function<bool(const QString&)>& isTrader) {
-    const auto refused = [](const QString& text, int style, const QString& title, int field) {
-        return Outcome<PastedUpdate>::Refused(Refusal{text, style, title, field});
+    const auto refused = [](const QString& text, int style, const QString& title,
+                            PastedField field) {
+        return Outcome<PastedUpdate>::Refused({text, style, title, field});
     };
     const auto failed = [](const RuntimeError& error) {
         return Outcome<PastedUpdate>::Failed(DbFailure::Of(error));

@@ -38,9 +38,8 @@ Outcome<QString> ProposeOfficeCode(const Access& access) {
 Outcome<> AddNewOffice(const Access& access, const QString& code, const QString& name,
                        const QString& brSeq) {
     if (Trim(brSeq).isEmpty() || Trim(code).isEmpty() || Trim(name).isEmpty())
-        return Outcome<>::Refused(
-            Refusal{QStringLiteral("Please fill in all fields to add a new office"), vbOKOnly,
-                    QStringLiteral("New Office"), 0});
+        return Outcome<>::Refused({QStringLiteral("Please fill in all fields to add a new office"),
+                                   vbOKOnly, QStringLiteral("New Office")});
     return OnDatabase(access, Db::Current, [&](ado::Connection& cn) {
         cn.setCommandTimeout(600);
         {
@@ -48,7 +47,7 @@ Outcome<> AddNewOffice(const Access& access, const QString& code, const QString&
             AddOffice(cn, code, name, brSeq);
             transaction.commit();
         }
-        Failures failed;
+        Outcome<>::Failures failed;
         try {
             InsertAudit(cn, access, AuditOfficeAdd, admins::OfficeAuditDetails(code, name, brSeq));
         } catch (const std::exception& error) {

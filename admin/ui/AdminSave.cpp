@@ -37,7 +37,7 @@ QString selectedTexts(const QListWidget* list, const QString& separator) {
 // The grant's refusal, else that the privileges are saved.
 void ShowGranted(const AdminSaved& saved) {
     if (saved.grant)
-        if (const std::optional<Refusal> refusal = GrantRefusal(saved.grant->end))
+        if (const auto refusal = GrantRefusal(saved.grant->end))
             return ShowRefusal(*refusal);
     MsgBox(QStringLiteral("Admin Privileges Saved"), vbInformation);
 }

@@ -254,7 +254,7 @@ void frmAccountMgmt::btnOk_Click() {
     work_->start(
         {grdData, btnOk, btnCancel},
         [access = Access::Of(session_), rows] { return SaveFirmLimitRows(access, rows); },
-        [this](const Outcome<int>& saved) {
+        [this](const Outcome<WithParts<int, FirmPart>>& saved) {
             // The audit records' failures, then the row not stored: the
             // window then stays open with every edit.
             if (Show(saved))

@@ -426,7 +426,7 @@ void frmAdminUser::cmdDelete_Click() {
     work_->start(
         AdminControls(),
         [access = Access::Of(session_), login] { return DeleteAdmin(access, login); },
-        [this, login](const Outcome<>& deleted) {
+        [this, login](const Outcome<WithParts<Nothing, AdminPart>>& deleted) {
             EnableRemoveOffice();
             // The audit record's failure: the administrator is deleted.
             Show(deleted, {EveryFailedPart(), [this, login] { TakeDelete(login); }});

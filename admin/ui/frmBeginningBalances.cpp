@@ -140,7 +140,7 @@ void frmBeginningBalances::CheckLines() {
         [access = Access::Of(session_), update, step] {
             return UpdateMassBuyingPower(access, update, step);
         },
-        [this, lines](const Outcome<>& end) {
+        [this, lines](const Outcome<MassBuyingPowerEnd>& end) {
             lblStep->clear();
             TakeUpdate(lines, end);
         },
@@ -148,7 +148,8 @@ void frmBeginningBalances::CheckLines() {
             NamesInWords(traders, QStringLiteral("traders")));
 }
 
-void frmBeginningBalances::TakeUpdate(const QStringList& lines, const Outcome<>& end) {
+void frmBeginningBalances::TakeUpdate(const QStringList& lines,
+                                      const Outcome<MassBuyingPowerEnd>& end) {
     if (end.isCancelled())
         return; // stopped at Exit
     if (Show(end))

@@ -85,9 +85,13 @@ void frmKillSwitch::btnKill_Click() {
         return;
     killing_ = true;
     KillSwitchShow show;
-    show.killed = [](const Failures& failed) { ShowFailures(failed); }; // the kill's audit record
+    show.killed = [](const PartFailures<FirmPart>& failed) {
+        ShowFailures(failed); // the kill's audit record
+    };
     show.telling = [this](const KillSwitchRun& run) { ShowProgress(run); };
-    show.recorded = [](const Failures& failed) { ShowFailures(failed); }; // the run goes on
+    show.recorded = [](const PartFailures<FirmPart>& failed) {
+        ShowFailures(failed); // the run goes on
+    };
     StartKillSwitch(this, Access::Of(session_), *session_.messaging, mpid, std::move(show),
                     [this, held = work_->wait({lstMPID, btnKill, cmdCancel})](
                         const Outcome<KillSwitchRun>& killed) { EndKill(killed); });

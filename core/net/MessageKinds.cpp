@@ -34,7 +34,8 @@ QString refusalText(const MessageField& field) {
     return {};
 }
 
-template <class T> Outcome<T> RefusedOr(const std::optional<Refusal>& refusal, auto build) {
+template <class T>
+Outcome<T> RefusedOr(const std::optional<FieldRefusal<NoField>>& refusal, auto build) {
     if (refusal)
         return Outcome<T>::Refused(*refusal);
     return Outcome<T>::Done(build());
@@ -61,14 +62,14 @@ QString executionReport(const TradeReport& t, bool away) {
 
 } // namespace
 
-std::optional<Refusal> CheckMessageFields(const QList<MessageField>& fields) {
+std::optional<FieldRefusal<NoField>> CheckMessageFields(const QList<MessageField>& fields) {
     for (const MessageField& field : fields)
         if (const QString text = refusalText(field); !text.isEmpty())
-            return Refusal(text, vbExclamation);
+            return FieldRefusal<NoField>(text, vbExclamation);
     return std::nullopt;
 }
 
-std::optional<Refusal> CheckRecipients(const QStringList& ids) {
+std::optional<FieldRefusal<NoField>> CheckRecipients(const QStringList& ids) {
     QList<MessageField> fields;
     for (const QString& id : ids)
         fields.append({QStringLiteral("recipient id ") + id, id, FieldRule::Recipient});
@@ -77,7 +78,7 @@ std::optional<Refusal> CheckRecipients(const QStringList& ids) {
 
 // ---------------------------------------------------------------- trades
 
-std::optional<Refusal> CheckTradeFields(const TradeReport& t, bool away) {
+std::optional<FieldRefusal<NoField>> CheckTradeFields(const TradeReport& t, bool away) {
     return CheckMessageFields({{QStringLiteral("trader id"), t.trader, FieldRule::Recipient},
                                {QStringLiteral("symbol"), t.symbol},
                                {QStringLiteral("quantity"), t.quantity},
@@ -111,12 +112,12 @@ Outcome<QString> AddTradeNotice(const TradeReport& t) {
 
 // ---------------------------------------------------------------- messages
 
-std::optional<Refusal> CheckMessageText(const QString& text) {
+std::optional<FieldRefusal<NoField>> CheckMessageText(const QString& text) {
     return CheckMessageFields({{QStringLiteral("message"), text}});
 }
 
 namespace {
-std::optional<Refusal> checkTextMessage(const QStringList& ids, const QString& text) {
+std::optional<FieldRefusal<NoField>> checkTextMessage(const QStringList& ids, const QString& text) {
     if (auto refusal = CheckRecipients(ids))
         return refusal;
     return CheckMessageText(text);
@@ -150,13 +151,13 @@ QString ServerChangeCode(ServerKind kind) {
     return {};
 }
 
-std::optional<Refusal> CheckServerAddress(const QString& address) {
+std::optional<FieldRefusal<NoField>> CheckServerAddress(const QString& address) {
     return CheckMessageFields({{QStringLiteral("server address"), address}});
 }
 
 Outcome<ServerChangeTexts> ServerChangeMessage(const QStringList& ids, ServerKind kind,
                                                const QString& address) {
-    std::optional<Refusal> refusal = CheckRecipients(ids);
+    std::optional<FieldRefusal<NoField>> refusal = CheckRecipients(ids);
     if (!refusal)
         refusal = CheckServerAddress(address);
     return RefusedOr<ServerChangeTexts>(refusal, [&] {
@@ -167,7 +168,8 @@ Outcome<ServerChangeTexts> ServerChangeMessage(const QStringList& ids, ServerKin
 
 // ---------------------------------------------------------------- buying power
 
-std::optional<Refusal> CheckBuyingPowerFields(const QString& trader, const QString& amount) {
+std::optional<FieldRefusal<NoField>> CheckBuyingPowerFields(const QString& trader,
+                                                            const QString& amount) {
     return CheckMessageFields({{QStringLiteral("trader id"), trader, FieldRule::Recipient},
                                {QStringLiteral("buying power"), amount}});
 }

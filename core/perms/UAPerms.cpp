@@ -96,7 +96,7 @@ Outcome<PermissionGrant> GrantPrivileges(const Access& access, const QString& lo
             for (const QString& privilege : privileges)
                 QueueObjects(objects, perms::PrivilegeObjects(read, privilege));
         } catch (const std::exception& error) {
-            Failures failed;
+            Outcome<PermissionGrant>::Failures failed;
             failed.add(DbFailure::Of(error, read));
             grant.end = GrantEnd::NotGranted;
             return Outcome<PermissionGrant>::Done(grant, std::move(failed));
@@ -113,23 +113,25 @@ Outcome<PermissionGrant> GrantPrivileges(const Access& access, const QString& lo
     return Outcome<PermissionGrant>::Done(grant);
 }
 
-std::optional<Refusal> GrantRefusal(GrantEnd end) {
+std::optional<FieldRefusal<NoField>> GrantRefusal(GrantEnd end) {
     switch (end) {
     case GrantEnd::Granted:
         return std::nullopt;
     case GrantEnd::NoTransaction:
-        return Refusal(QStringLiteral("Cannot start transaction to change permissions"),
-                       vbCritical | vbOKOnly, kPermissionError);
+        return FieldRefusal<NoField>(
+            QStringLiteral("Cannot start transaction to change permissions"), vbCritical | vbOKOnly,
+            kPermissionError);
     case GrantEnd::NotRemoved:
-        return Refusal(
+        return FieldRefusal<NoField>(
             QStringLiteral("Cannot drop all the object for the user. Nothing will be updated"),
             vbCritical | vbOKOnly, kPermissionError);
     case GrantEnd::NotGranted:
-        return Refusal(QStringLiteral("Unable to grant the permission requested. Press OK to "
-                                      "roll back all changes"),
-                       vbOKOnly, kPermissionError);
+        return FieldRefusal<NoField>(
+            QStringLiteral("Unable to grant the permission requested. Press OK to "
+                           "roll back all changes"),
+            vbOKOnly, kPermissionError);
     case GrantEnd::NotCommitted:
-        return Refusal(
+        return FieldRefusal<NoField>(
             QStringLiteral("Unable to commit the transaction. Press OK to roll back all changes"),
             vbOKOnly, kPermissionError);
     }

@@ -477,7 +477,7 @@ ListReports PutInPlace(Session& session, const AdminListRead& read) {
     if (read.administrators)
         session.aAdministrators = *read.administrators;
     ListReports reports;
-    for (const Failures::Entry& failed : read.failures)
+    for (const auto& failed : read.failures)
         reports.push_back({failed.failure, std::nullopt, true});
     return reports;
 }

@@ -25,10 +25,10 @@ void SendLogoffTexts(ServerMessaging& messaging, const logoff::LogoffTexts& text
 
 // The writes ending a log-off: a failure of them all is one of a procedure,
 // and the log-off goes on. Stopped under way (Exit's Stop), it says nothing.
-Outcome<> LogoffWritten(const Access& access, const LogoffWrites& writes) {
+Outcome<LogoffWritesEnd> LogoffWritten(const Access& access, const LogoffWrites& writes) {
     const Outcome<> written = RunLogoffWrites(access, writes);
     if (async::detail::CancelRequested())
-        return Outcome<>::Cancelled();
+        return Outcome<LogoffWritesEnd>::Cancelled();
     return GoingOn(written, LogoffPart::Procedure);
 }
 } // namespace
@@ -119,14 +119,14 @@ async::Handle StartMessageSend(ServerMessaging& messaging, const Access& access,
     send.record(
         [access, sending] {
             if (sending->sentIds.isEmpty())
-                return Outcome<>::Done();
+                return GoingOn(Outcome<>::Done(), MessagePart::Record);
             const QString details = messages::SendAuditDetails(
                 sending->chunked ? messages::LegacyRecipientPart(sending->sentIds)
                                  : sending->legacyText,
                 sending->end.notReached);
             return GoingOn(WriteAuditRecord(access, AuditMessaging, details), MessagePart::Record);
         },
-        [sending](const Outcome<>& written) {
+        [sending](const auto& written) {
             if (const DbFailure* failure = written.failedParts().of(MessagePart::Record))
                 sending->failed.add(*failure, MessagePart::Record);
         });
@@ -190,9 +190,10 @@ async::Handle StartOfficeLogoff(ServerMessaging& messaging, const Access& access
         });
         logoff.stoppableRecord(
             [access, at] {
-                return at->writes ? LogoffWritten(access, *at->writes) : Outcome<>::Done();
+                return at->writes ? LogoffWritten(access, *at->writes)
+                                  : Outcome<LogoffWritesEnd>::Done();
             },
-            [end, show](const Outcome<>& written) {
+            [end, show](const Outcome<LogoffWritesEnd>& written) {
                 show.written(written);
                 end->failed = end->failed || written.failedParts().has(LogoffPart::Procedure);
             });
@@ -249,7 +250,7 @@ async::Handle StartUserLogoff(ServerMessaging& messaging, const Access& access,
             }
             return LogoffWritten(access, writes);
         },
-        [users, show](const Outcome<>& written) {
+        [users, show](const Outcome<LogoffWritesEnd>& written) {
             show.written(written);
             users->end.failed = written.failedParts().has(LogoffPart::Procedure);
             users->end.traderList = users->traders.join(u',');

@@ -201,7 +201,7 @@ LogoffShow frmLogoff::Shown() {
         if (QListWidgetItem* item = window ? window->lstUsers->item(row) : nullptr)
             item->setSelected(false);
     };
-    show.written = [](const Outcome<>& written) { Show(written); };
+    show.written = [](const Outcome<LogoffWritesEnd>& written) { Show(written); };
     return show;
 }
 

@@ -2,6 +2,7 @@
 // started them, and only while it exists; the window's controls wait.
 #include "qb/Async.h"
 #include "qb/ScriptedDialogs.h"
+#include "qb/Sequence.h"
 #include "qb/WindowWork.h"
 #include "qbtest/Operations.h"
 
@@ -410,7 +411,7 @@ TEST(OperationsTest, ShowIfNotDoneShowsAFailureOrARefusalAndStopsTheCaller) {
     EXPECT_TRUE(ShowIfNotDone(Outcome<int>::Failed(failure)));
     script.expect(QStringLiteral("Pick a firm."));
     EXPECT_TRUE(ShowIfNotDone(Outcome<int>::Refused(
-        Refusal{QStringLiteral("Pick a firm."), vbCritical, QStringLiteral("Firm")})));
+        {QStringLiteral("Pick a firm."), vbCritical, QStringLiteral("Firm")})));
     ASSERT_EQ(script.boxes().size(), 2u);
     EXPECT_EQ(script.boxes()[1].style, vbCritical);
     EXPECT_EQ(script.boxes()[1].title, "Firm");
@@ -422,9 +423,10 @@ TEST(OperationsTest, ShowIfNotDoneShowsAFailureOrARefusalAndStopsTheCaller) {
     EXPECT_EQ(shownBy, "no table");
 
     // A done outcome whose parts failed is used; its failed parts are shown where the caller says.
-    Failures failed;
+    using Partly = Outcome<WithParts<int, Part>>;
+    Partly::Failures failed;
     failed.add(failure, Platforms);
-    const Outcome<int> partly = Outcome<int>::Done(1, failed);
+    const Partly partly = Partly::Done(1, failed);
     EXPECT_FALSE(ShowIfNotDone(partly));
     EXPECT_TRUE(partly.failedParts().has(Platforms));
     EXPECT_FALSE(partly.failedParts().has(Info));
@@ -456,7 +458,13 @@ static_assert(CanAsk<LoadFailures, LoadPart> && CanAdd<LoadFailures, LoadPart>);
 static_assert(!CanAsk<LoadFailures, OtherPart> && !CanAsk<LoadFailures, int>);
 static_assert(!CanAdd<LoadFailures, OtherPart>);
 // The untyped ones (until each operation names its enums) take any.
-static_assert(CanAsk<Failures, OtherPart> && CanAsk<Failures, LoadPart>);
+static_assert(CanAsk<PartFailures<AnyEnum>, OtherPart> && CanAsk<PartFailures<AnyEnum>, LoadPart>);
+// A value that cannot name its parts is given them.
+static_assert(CanAsk<Outcome<WithParts<int, LoadPart>>::Failures, LoadPart> &&
+              !CanAsk<Outcome<WithParts<int, LoadPart>>::Failures, OtherPart>);
+// A refusal naming no field is any operation's; one naming another's is not.
+static_assert(std::is_constructible_v<Outcome<Load>::Refusal, FieldRefusal<NoField>>);
+static_assert(!std::is_constructible_v<Outcome<Load>::Refusal, FieldRefusal<LoadPart>>);
 static_assert(std::is_constructible_v<Outcome<Load>::Refusal, QString, int, QString, LoadField>);
 static_assert(!std::is_constructible_v<Outcome<Load>::Refusal, QString, int, QString, LoadPart>);
 static_assert(!std::is_constructible_v<ShowOrder<Load>, OtherPart>);
@@ -533,4 +541,71 @@ TEST(OperationsTest, ShowShowsAWholeOutcomeWithItsFailedPartsInTheWindowsOrder) 
     EXPECT_FALSE(Show(load, {ShownIn(LoadPart::Names, own), ShownIn(LoadPart::Rights, own)}));
     EXPECT_EQ(ownBox, QStringList{"no rights"});
     EXPECT_EQ(script.boxes().size(), 10u);
+}
+
+TEST(OperationsTest, AStepThatGoesOnNamesItsFailureByThePartOfItsAction) {
+    const DbFailure failure{-7, QStringLiteral("the audit log is full"), QString(), {}};
+
+    const Outcome<WithParts<QString, LoadPart>> failed =
+        GoingOn(Outcome<QString>::Failed(failure), LoadPart::Names);
+    ASSERT_TRUE(failed.isDone());
+    ASSERT_EQ(failed.failedParts().size(), 1);
+    EXPECT_EQ(failed.failedParts().of(LoadPart::Names)->description, "the audit log is full");
+    EXPECT_TRUE(failed.value().value.isEmpty());
+
+    // Done: its value stays, and a failure of its own names no part of the action.
+    Outcome<QString>::Failures own;
+    own.add(failure);
+    const auto done =
+        GoingOn(Outcome<QString>::Done(QStringLiteral("EXEC1"), own), LoadPart::Names);
+    ASSERT_TRUE(done.isDone());
+    EXPECT_EQ(done.value().value, "EXEC1");
+    EXPECT_EQ(done.failedParts().size(), 1);
+    EXPECT_FALSE(done.failedParts().has(LoadPart::Names));
+
+    // A step that names the action's parts keeps them.
+    using Named = Outcome<WithParts<Nothing, LoadPart>>;
+    Named::Failures limits;
+    limits.add(failure, LoadPart::Limits);
+    const Named kept = GoingOn(Named::Done({}, limits), LoadPart::Names);
+    EXPECT_EQ(kept.failedParts().size(), 1);
+    EXPECT_TRUE(kept.failedParts().has(LoadPart::Limits));
+
+    // A refusal or a cancel still ends the action.
+    const auto refused = GoingOn(Outcome<QString>::Refused({QStringLiteral("No executor"),
+                                                            vbCritical, QStringLiteral("Kill")}),
+                                 LoadPart::Names);
+    ASSERT_TRUE(refused.isRefused());
+    EXPECT_EQ(refused.refusal().text, "No executor");
+    EXPECT_EQ(refused.refusal().style, vbCritical);
+    EXPECT_EQ(refused.refusal().title, "Kill");
+    EXPECT_TRUE(GoingOn(Outcome<QString>::Cancelled(), LoadPart::Names).isCancelled());
+}
+
+TEST(OperationsTest, ARefusalCrossesToAnotherOperationWithItsFieldOnlyWhereTheFieldsAgree) {
+    const Outcome<Load> step = Outcome<Load>::Refused(
+        {QStringLiteral("Name it."), vbCritical, QStringLiteral("Load"), LoadField::Name});
+    EXPECT_EQ(ActionOutcome(step, Load{}).refusal().field, LoadField::Name);
+
+    const Outcome<> action = ActionOutcome(step, Nothing());
+    ASSERT_TRUE(action.isRefused());
+    EXPECT_EQ(action.refusal().text, "Name it.");
+    EXPECT_EQ(action.refusal().style, vbCritical);
+    EXPECT_EQ(action.refusal().title, "Load");
+
+    // A refusal naming no field (a message check's) is any operation's.
+    const Outcome<Load> checked =
+        Outcome<Load>::Refused(FieldRefusal<NoField>(QStringLiteral("Too long."), vbOKOnly));
+    EXPECT_EQ(checked.refusal().text, "Too long.");
+    EXPECT_EQ(checked.refusal().style, vbOKOnly);
+    EXPECT_EQ(checked.refusal().field, LoadField::None);
+
+    // Failures naming no part join a typed list as such.
+    LoadFailures failed;
+    PartFailures<NoPart> unnamed;
+    unnamed.add(DbFailure{-7, QStringLiteral("gone"), QString(), {}});
+    failed.append(unnamed);
+    ASSERT_EQ(failed.size(), 1);
+    EXPECT_EQ(failed.first().description, "gone");
+    EXPECT_TRUE(failed.has(LoadPart::None));
 }

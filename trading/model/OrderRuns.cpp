@@ -37,9 +37,9 @@ async::Handle StartOrderRun(QObject* guard, const Access& access, const OrderRun
             [access, id = running->orders[at].id] {
                 return GoingOn(FindExecutorOfOrder(access, id), OrderPart::Executor);
             },
-            [running, failed = window.failed](const Outcome<QString>& found) {
+            [running, failed = window.failed](const auto& found) {
                 failed(found.failedParts());
-                running->address = found.value();
+                running->address = found.value().value;
             });
         steps.deliver([running, at, window](Sequence::Next next) {
             const ListedOrder order = running->orders[at];
@@ -66,12 +66,12 @@ async::Handle StartOrderRun(QObject* guard, const Access& access, const OrderRun
         });
         steps.record(
             [access, running, details = OrderAuditText(run.action, running->orders[at].id)] {
-                if (!running->sent)
-                    return Outcome<>::Done();
-                return GoingOn(WriteAuditRecord(access, AuditTradeBreakCancel, details),
+                return GoingOn(running->sent
+                                   ? WriteAuditRecord(access, AuditTradeBreakCancel, details)
+                                   : Outcome<>::Done(),
                                OrderPart::Audit);
             },
-            [failed = window.failed](const Outcome<>& written) { failed(written.failedParts()); });
+            [failed = window.failed](const auto& written) { failed(written.failedParts()); });
     }
     return steps.start([running, ended = std::move(ended)](const Outcome<>& outcome) {
         ended(ActionOutcome(outcome, running->run));

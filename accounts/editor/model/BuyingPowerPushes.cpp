@@ -79,11 +79,11 @@ async::Handle StartMassUpdate(QObject* guard, const Access& access, ServerMessag
         });
     pushes.record(
         [access, update] {
-            return update->records.isEmpty()
-                       ? Outcome<Nothing>::Done()
-                       : GoingOn(WriteAuditEntries(access, update->records), PushPart::Records);
+            return GoingOn(update->records.isEmpty() ? Outcome<Nothing>::Done()
+                                                     : WriteAuditEntries(access, update->records),
+                           PushPart::Records);
         },
-        [update](const Outcome<Nothing>& written) { update->failed = written.failedParts(); });
+        [update](const auto& written) { update->failed = written.failedParts(); });
     return pushes.start([update, ended = std::move(ended)](const Outcome<>& outcome) {
         ended(Ended(outcome, update->run, update->failed));
     });
@@ -128,7 +128,7 @@ async::Handle StartFuturesOnTheFly(QObject* guard, const Access& access, ServerM
             return GoingOn(WriteAuditRecord(access, AuditTraderChange, sending->details),
                            PushPart::Records);
         },
-        [sending](const Outcome<Nothing>& written) { sending->failed = written.failedParts(); });
+        [sending](const auto& written) { sending->failed = written.failedParts(); });
     return send.start([sending, ended = std::move(ended)](const Outcome<>& outcome) {
         ended(Ended(outcome, sending->push, sending->failed));
     });

@@ -33,6 +33,7 @@ enum class AdminPart {
 };
 
 struct AdminWindowLoad {
+    using Part = AdminPart;
     QStringList privileges; // every privilege name
     QStringList frontEnds;
     QList<AdminUser> admins;
@@ -41,6 +42,7 @@ Outcome<AdminWindowLoad> LoadAdminWindow(const Access& access);
 
 // One administrator as the window shows him; without a row only the pool.
 struct AdminShown {
+    using Part = AdminPart;
     std::optional<AdminDetails> details;
     std::optional<QStringList> privileges;          // his, when read
     std::optional<QList<OfficeRecord>> offices;     // assigned, when read
@@ -60,6 +62,7 @@ Outcome<QStringList> ReadFundingAccountOffices(const Access& access, const QStri
 // for no login or one that no administrator has; failed when whether he is
 // one could not be read.
 struct SourceAdmin {
+    using Part = AdminPart;
     bool isFirm = false;
     std::optional<QStringList> privileges;
     std::optional<QList<OfficeRecord>> offices;
@@ -76,6 +79,7 @@ struct AdminSave {
 // its audit record after it), the offices, the privileges. Failed when the
 // row was not written (nothing was).
 struct AdminSaved {
+    using Part = AdminPart;
     bool added = false;
     QString oneTimePassword;              // told once, when one was made
     std::optional<PermissionGrant> grant; // when the privilege step ran
@@ -84,6 +88,6 @@ Outcome<AdminSaved> SaveAdmin(const Access& access, const AdminSave& save);
 
 // Refused for the acting administrator himself and when the database does
 // not delete him.
-Outcome<> DeleteAdmin(const Access& access, const QString& login);
+Outcome<WithParts<Nothing, AdminPart>> DeleteAdmin(const Access& access, const QString& login);
 
 } // namespace qb

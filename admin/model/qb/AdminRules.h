@@ -29,8 +29,8 @@ enum SaveField : int { NoSaveField = 0, TypeField = 1 };
 
 // Why Save cannot go on, before anything is asked or written: the trimmed
 // login, the chosen type (none: nullopt) and whether offices are assigned.
-std::optional<Refusal> CheckSave(const QString& login, std::optional<int16_t> type,
-                                 bool hasOffices);
+std::optional<FieldRefusal<SaveField>> CheckSave(const QString& login, std::optional<int16_t> type,
+                                                 bool hasOffices);
 
 inline const QString kWebSiteCaution =
     QStringLiteral("Changing a user's type to Web will permanently delete all user offices and "

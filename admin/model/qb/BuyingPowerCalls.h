@@ -35,7 +35,9 @@ enum class MassBuyingPowerStep { CheckingLimits = 1, Updating };
 // failed". A step that failed is the one failed part of a done outcome
 // (nothing was updated); done without one, every buying power is set.
 // `step` is told each step as it starts.
-Outcome<> UpdateMassBuyingPower(const Access& access, const MassBuyingPower& update,
-                                const std::function<void(const MassBuyingPowerStep&)>& step);
+using MassBuyingPowerEnd = WithParts<Nothing, MassBuyingPowerStep>;
+Outcome<MassBuyingPowerEnd>
+UpdateMassBuyingPower(const Access& access, const MassBuyingPower& update,
+                      const std::function<void(const MassBuyingPowerStep&)>& step);
 
 } // namespace qb

@@ -29,6 +29,7 @@ enum class FirmPart {
 // What the firm limits window reads when it loads: the administrator's
 // rights on it and his firms with their limits (none when they failed).
 struct FirmLimitsLoad {
+    using Part = FirmPart;
     ObjectRights rights;
     std::optional<ado::Rows> limits;
 };
@@ -42,14 +43,16 @@ struct FirmLimitsRow {
 // Each row stored, then audited, in order; the first row that cannot be
 // stored ends the save (those before it stay stored). The value: the rows
 // stored.
-Outcome<int> SaveFirmLimitRows(const Access& access, const QList<FirmLimitsRow>& rows);
+Outcome<WithParts<int, FirmPart>> SaveFirmLimitRows(const Access& access,
+                                                    const QList<FirmLimitsRow>& rows);
 
 // The administrator's firms by MPID.
 Outcome<QStringList> ReadAdministratorFirms(const Access& access);
 
 // The kill of one firm and its audit record; refused with the box of a
 // firm the kill switch refuses.
-Outcome<KillSwitchResult> KillFirm(const Access& access, const QString& mpid);
+using FirmKill = WithParts<KillSwitchResult, FirmPart>;
+Outcome<FirmKill> KillFirm(const Access& access, const QString& mpid);
 
 // A kill switch run: its firm, how many traders it had to tell, how many of
 // them are done (told or not), and those who could not be told ("trader:
@@ -64,9 +67,9 @@ struct KillSwitchRun {
 // audit record of the kill, then before each trader the run so far, after
 // each the failed audit record of his.
 struct KillSwitchShow {
-    std::function<void(const Failures&)> killed;
+    std::function<void(const PartFailures<FirmPart>&)> killed;
     std::function<void(const KillSwitchRun&)> telling;
-    std::function<void(const Failures&)> recorded;
+    std::function<void(const PartFailures<FirmPart>&)> recorded;
 };
 // The kill of firm `mpid`, then each trader told his buying power of 0 and
 // recorded as told or not, one by one: one trader who cannot be told does

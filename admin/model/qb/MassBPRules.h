@@ -38,13 +38,14 @@ inline constexpr int kMaxListLength = 3000;
 // What the pasted lines ask for: each trader id in capitals with its amount
 // as pasted, in their order, and the two lists the update takes (joined by
 // ",", the amounts without their grouping commas).
+// A refusal of PastedLines empties what was pasted and closes the dialog.
+enum PastedField : int { NoPastedField = 0, PastedLines = 1 };
 struct PastedUpdate {
+    using Field = PastedField;
     QList<QPair<QString, QString>> pairs;
     QString traderIds;
     QString amounts;
 };
-// A refusal of PastedLines empties what was pasted and closes the dialog.
-enum PastedField : int { NoPastedField = 0, PastedLines = 1 };
 // Reads the lines of SplitPasted, checked in order: refused when there is no
 // line, for a trader `isTrader` does not know or a malformed amount (field
 // PastedLines), and when a list grows too long; failed for a line without

@@ -8,6 +8,7 @@
 //   const auto dialog = forms::Create(session_, "frmBeginningBalances");
 //   forms::ShowModal(*dialog, owner);
 //   if (forms::Property(*dialog, "iResult") == 1) ... Property(*dialog, "Data") ...
+#include "qb/BuyingPowerCalls.h"
 #include "qb/Outcome.h"
 
 #include <QDialog>
@@ -56,7 +57,7 @@ private:
     void cmdUpdate_Click();
     // The lines checked against the administrator's traders (the list is in).
     void CheckLines();
-    void TakeUpdate(const QStringList& lines, const Outcome<>& end);
+    void TakeUpdate(const QStringList& lines, const Outcome<MassBuyingPowerEnd>& end);
     void cmdCancel_Click();
 
     bool previewing_ = false;

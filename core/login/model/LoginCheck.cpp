@@ -40,7 +40,7 @@ Outcome<LoginCheck> CheckLogin(const Access& access, const QString& runningVersi
         lockedVersion = read.value();
     }
     if (CompareVersionRunning(runningVersion, lockedVersion) == -1) {
-        Refusal obsolete;
+        Outcome<LoginCheck>::Refusal obsolete;
         obsolete.text =
             QStringLiteral(
                 "This version of user admin is obsolete.\r\nPlease upgrade to version ") +

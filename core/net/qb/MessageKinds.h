@@ -33,10 +33,10 @@ struct MessageField {
 
 // The refusal of the first field that holds what its message reserves
 // ("The symbol cannot contain "@": it ends a message."); none when all pass.
-std::optional<Refusal> CheckMessageFields(const QList<MessageField>& fields);
+std::optional<FieldRefusal<NoField>> CheckMessageFields(const QList<MessageField>& fields);
 // The recipients of one message, each as a field named "recipient id"
 // (ids of a list the database or a list gave, not typed).
-std::optional<Refusal> CheckRecipients(const QStringList& ids);
+std::optional<FieldRefusal<NoField>> CheckRecipients(const QStringList& ids);
 
 // ---------------------------------------------------------------- trades
 
@@ -55,7 +55,7 @@ struct TradeReport {
 };
 // The fields of a trade as its messages (execution report and notice) carry
 // them; an away trade's MMID is its broker.
-std::optional<Refusal> CheckTradeFields(const TradeReport& trade, bool away = false);
+std::optional<FieldRefusal<NoField>> CheckTradeFields(const TradeReport& trade, bool away = false);
 
 // To the trader's executor:
 // E|0|0|trader|symbol|quantity|side|price|market|mmid|liquidity|300|Y|kind|M|rptid|@ CR LF
@@ -75,7 +75,7 @@ struct AdminTexts {
     QString legacy;
     QString current;
 };
-std::optional<Refusal> CheckMessageText(const QString& text);
+std::optional<FieldRefusal<NoField>> CheckMessageText(const QString& text);
 Outcome<AdminTexts> AdminTextMessage(const QStringList& ids, const QString& text);
 // The current form alone (a host's users, the report's traders).
 Outcome<QString> RecipientTextMessage(const QStringList& ids, const QString& text);
@@ -88,7 +88,7 @@ struct ServerChangeTexts {
     QString admin;
     QString config;
 };
-std::optional<Refusal> CheckServerAddress(const QString& address);
+std::optional<FieldRefusal<NoField>> CheckServerAddress(const QString& address);
 Outcome<ServerChangeTexts> ServerChangeMessage(const QStringList& ids, ServerKind kind,
                                                const QString& address);
 
@@ -100,7 +100,8 @@ struct BuyingPowerTexts {
     QString update;
     QString admin;
 };
-std::optional<Refusal> CheckBuyingPowerFields(const QString& trader, const QString& amount);
+std::optional<FieldRefusal<NoField>> CheckBuyingPowerFields(const QString& trader,
+                                                            const QString& amount);
 Outcome<BuyingPowerTexts> BuyingPowerPush(const QString& trader, const QString& amount);
 // A futures buying power to the configuration servers: T|%FP|A|T@.
 Outcome<QString> FuturesBuyingPowerPush(const QString& trader, const QString& amount);

@@ -81,7 +81,7 @@ struct AuditEntry {
 // Audit records as one operation, sent together in one round trip and in
 // order; each stands alone: those that were not written are its failed parts.
 inline Outcome<Nothing> WriteAuditEntries(const Access& access, const QList<AuditEntry>& entries) {
-    Failures failures;
+    Outcome<Nothing>::Failures failures;
     const Outcome<Nothing> sent = OnDatabase(access, Db::Current, [&](ado::Connection& cn) {
         ado::Batch batch(cn);
         QList<ado::Queued> written;

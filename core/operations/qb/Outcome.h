@@ -37,6 +37,11 @@ struct Nothing {};
 // kept as its number. Goes once every operation names its enums.
 struct AnyEnum {};
 
+// The parts and fields of an operation that names none: its failures name
+// no part, its refusal no field.
+enum class NoPart {};
+enum class NoField {};
+
 namespace outcome_detail {
 template <class Enum> using Number = std::conditional_t<std::is_same_v<Enum, AnyEnum>, int, Enum>;
 // An operation's own enum only; an untyped one takes any enum or number.
@@ -49,6 +54,9 @@ template <class Enum, class Given> Number<Enum> NumberOf(Given given) {
     else
         return given;
 }
+// Parts that name nothing of their own.
+template <class Part>
+concept NoParts = std::is_same_v<Part, NoPart> || std::is_same_v<Part, AnyEnum>;
 } // namespace outcome_detail
 
 // Why an operation did not do its work, as the window shows it: the text in a
@@ -63,6 +71,11 @@ template <class Field> struct FieldRefusal {
                                                               QString title, Given field)
         : text(std::move(text)), style(style), title(std::move(title)),
           field(outcome_detail::NumberOf<Field>(field)) {}
+    // A refusal that names no field is any operation's.
+    template <class Other>
+    requires(std::is_same_v<Other, NoField> && !std::is_same_v<Field, NoField>)
+        FieldRefusal(const FieldRefusal<Other>& plain)
+        : text(plain.text), style(plain.style), title(plain.title) {}
 
     QString text;
     int style = vbExclamation;
@@ -83,6 +96,16 @@ public:
         DbFailure failure;
     };
 
+    PartFailures() = default;
+    // An untyped one takes typed failures, by number (until every operation
+    // names its enums).
+    template <class Other>
+    requires(std::is_same_v<Part, AnyEnum> && !std::is_same_v<Other, AnyEnum>)
+        PartFailures(const PartFailures<Other>& typed) {
+        for (const typename PartFailures<Other>::Entry& entry : typed)
+            entries_.append({static_cast<int>(entry.part), entry.failure});
+    }
+
     void add(DbFailure failure) { entries_.append({PartNumber{}, std::move(failure)}); }
     template <class Given>
     requires outcome_detail::Names<Part, Given>
@@ -90,6 +113,13 @@ public:
         entries_.append({outcome_detail::NumberOf<Part>(part), std::move(failure)});
     }
     void append(const PartFailures& more) { entries_.append(more.entries_); }
+    // Failures that name no part join as such (an untyped one's by number).
+    template <class Other>
+    requires(outcome_detail::NoParts<Other> &&
+             !std::is_same_v<Other, Part>) void append(const PartFailures<Other>& more) {
+        for (const typename PartFailures<Other>::Entry& entry : more)
+            entries_.append({static_cast<PartNumber>(entry.part), entry.failure});
+    }
 
     bool empty() const { return entries_.isEmpty(); }
     qsizetype size() const { return entries_.size(); }
@@ -126,6 +156,17 @@ concept NamesFields = requires {
 template <class T> struct PartOf { using type = typename T::Part; };
 template <class T> struct FieldOf { using type = typename T::Field; };
 } // namespace outcome_detail
+
+// A value with the parts and fields its outcome names, for a type that
+// cannot name them itself (nothing, a number, a list):
+// `Outcome<WithParts<int, FirmPart>>`, read as the value it holds.
+template <class T, class P, class F = NoField> struct WithParts {
+    using Part = P;
+    using Field = F;
+    WithParts(T value = T()) : value(std::move(value)) {}
+    operator const T&() const { return value; }
+    T value;
+};
 
 // An outcome's parts and refusal fields are those its value type names
 // (`using Part = ...; using Field = ...;`), else any enum.

@@ -19,16 +19,24 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <type_traits>
 
 namespace qb {
 
 // How an action in steps (or one of its steps) ended, as an outcome with
-// `value` when it is done.
+// `value` when it is done. A step's refusal keeps its field only where the
+// action names the same fields.
 template <class T, class S> Outcome<T> ActionOutcome(const Outcome<S>& ended, T value) {
     if (ended.isDone())
         return Outcome<T>::Done(std::move(value));
-    if (ended.isRefused())
-        return Outcome<T>::Refused(ended.refusal());
+    if (ended.isRefused()) {
+        const typename Outcome<S>::Refusal& refusal = ended.refusal();
+        if constexpr (std::is_same_v<typename Outcome<T>::Field, typename Outcome<S>::Field>)
+            return Outcome<T>::Refused(refusal);
+        else
+            return Outcome<T>::Refused(
+                typename Outcome<T>::Refusal(refusal.text, refusal.style, refusal.title));
+    }
     if (ended.isFailed())
         return Outcome<T>::Failed(ended.failure());
     return Outcome<T>::Cancelled();
@@ -111,14 +119,28 @@ private:
     std::shared_ptr<State> state_;
 };
 
+namespace sequence_detail {
+// A step's value with the action's parts: its own when it names them.
+template <class T, class Part>
+using Going =
+    std::conditional_t<std::is_same_v<typename Outcome<T>::Part, Part>, T, WithParts<T, Part>>;
+} // namespace sequence_detail
+
 // A step whose failure does not end the action: a failure becomes the only
-// failed part of a done outcome, with the step's part.
-template <class T, class Part> Outcome<T> GoingOn(const Outcome<T>& outcome, Part part) {
-    if (!outcome.isFailed())
-        return outcome;
-    Failures failed;
-    failed.add(outcome.failure(), part);
-    return Outcome<T>::Done(T(), std::move(failed));
+// failed part of a done outcome, named by the action's `part`; a done one
+// keeps its failed parts (of the action's parts, or naming none).
+template <class T, class Part>
+Outcome<sequence_detail::Going<T, Part>> GoingOn(const Outcome<T>& outcome, Part part) {
+    using Going = Outcome<sequence_detail::Going<T, Part>>;
+    typename Going::Failures failed;
+    if (outcome.isFailed()) {
+        failed.add(outcome.failure(), part);
+        return Going::Done({}, std::move(failed));
+    }
+    if (!outcome.isDone())
+        return ActionOutcome(outcome, typename Going::Value());
+    failed.append(outcome.failedParts());
+    return Going::Done(outcome.value(), std::move(failed));
 }
 
 } // namespace qb

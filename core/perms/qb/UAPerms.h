@@ -38,7 +38,7 @@ struct PermissionGrant {
 Outcome<PermissionGrant> GrantPrivileges(const Access& access, const QString& login,
                                          const QStringList& privileges);
 // The box of a grant that did not end Granted, for the window to show.
-std::optional<Refusal> GrantRefusal(GrantEnd end);
+std::optional<FieldRefusal<NoField>> GrantRefusal(GrantEnd end);
 
 class UAPerms {
 public:

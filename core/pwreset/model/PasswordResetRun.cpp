@@ -10,19 +10,16 @@ namespace qb {
 
 namespace {
 
-Refusal resetRefusal(const QString& text, const PasswordResetRequest& request,
-                     ResetField field = ResetField::None) {
-    Refusal refusal;
-    refusal.text = text;
-    refusal.style = vbOKOnly;
-    refusal.title = request.title;
-    refusal.field = static_cast<int>(field);
-    return refusal;
+using ResetRefusal = Outcome<PasswordResetRun>::Refusal;
+
+ResetRefusal resetRefusal(const QString& text, const PasswordResetRequest& request,
+                          ResetField field = ResetField::None) {
+    return {text, vbOKOnly, request.title, field};
 }
 
 // Null when the rights could not be read.
 std::optional<bool> holdsRight(const Access& access, const PasswordResetRequest& request,
-                               Failures& failures) {
+                               PartFailures<ResetPart>& failures) {
     const Outcome<ObjectRights> rights = ReadFormObjects(access, request.rightForm);
     if (rights.isFailed()) {
         failures.add(rights.failure(), ResetPart::Rights);
@@ -37,20 +34,21 @@ std::optional<bool> holdsRight(const Access& access, const PasswordResetRequest&
 
 } // namespace
 
-Refusal NoRightRefusal(const QString& adminUser, const QString& title) {
-    return Refusal{QStringLiteral("Admin user, ") + adminUser +
-                       QStringLiteral(", has no permission"),
-                   vbOKOnly, title, static_cast<int>(ResetField::None)};
+ResetRefusal NoRightRefusal(const QString& adminUser, const QString& title) {
+    return {QStringLiteral("Admin user, ") + adminUser + QStringLiteral(", has no permission"),
+            vbOKOnly, title, ResetField::None};
 }
 
 Outcome<PasswordResetRun> RunPasswordReset(const Access& access,
                                            const PasswordResetRequest& request) {
     using Run = Outcome<PasswordResetRun>;
-    const Refusal notSelected = resetRefusal(QStringLiteral("Admin user not selected."), request);
-    const Refusal passwordRefused = resetRefusal(kPasswordRulesText, request, ResetField::Password);
+    const ResetRefusal notSelected =
+        resetRefusal(QStringLiteral("Admin user not selected."), request);
+    const ResetRefusal passwordRefused =
+        resetRefusal(kPasswordRulesText, request, ResetField::Password);
     if (request.checkAdministratorExists && request.userId.isEmpty())
         return Run::Refused(notSelected);
-    Failures failures;
+    Run::Failures failures;
     ado::Connection cn = access.open(Db::Current);
     if (request.checkAdministratorExists) {
         try {

@@ -93,7 +93,7 @@ void PasswordResetDialog::StartReset(PasswordResetRequest request) {
                     txtPassword->clear();
                     txtConfirm->clear();
                     End();
-                } else if (run.isRefused() && run.refusal().field == int(ResetField::Password)) {
+                } else if (run.isRefused() && run.refusal().field == ResetField::Password) {
                     SelectPassword();
                 } else {
                     CloseDialog();
@@ -104,7 +104,8 @@ void PasswordResetDialog::StartReset(PasswordResetRequest request) {
         });
 }
 
-void PasswordResetDialog::TakeResetRun(const PasswordResetRun& run, const Failures& failed) {
+void PasswordResetDialog::TakeResetRun(const PasswordResetRun& run,
+                                       const PartFailures<ResetPart>& failed) {
     ShowFailures(failed);
     switch (run.end) {
     case PasswordResetEnd::NotSelected:

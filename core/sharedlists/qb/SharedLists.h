@@ -60,7 +60,7 @@ ado::Deferred<MPIDListRead> ReadMPIDList(ado::Batch& batch, const ado::Connectio
 // The administrators queued on a batch.
 struct AdminListRead {
     std::optional<QStringList> administrators;
-    Failures failures; // the read's, when it failed
+    PartFailures<NoPart> failures; // the read's, when it failed
 };
 ado::Deferred<AdminListRead> ReadAdminList(ado::Batch& batch, const ado::Connection& current);
 [[nodiscard]] ListReports PutInPlace(Session& session, const AdminListRead& read);

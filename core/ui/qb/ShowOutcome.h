@@ -68,7 +68,7 @@ public:
 
     template <class Given>
     requires outcome_detail::Names<Part, Given> ShowStep(Given part)
-        : part_(outcome_detail::NumberOf<Part>(part)), named_(true) {}
+        : failureOf_([part](const PartFailures<Part>& failed) { return failed.of(part); }) {}
     ShowStep(EveryFailedPart) : every_(true) {}
     template <class Step>
     requires std::invocable<Step&, const T&> ShowStep(Step step)
@@ -83,9 +83,9 @@ public:
             ShowFailures(outcome.failedParts());
             return true;
         }
-        if (!named_)
+        if (!failureOf_)
             return step_(outcome.value());
-        if (const DbFailure* failure = outcome.failedParts().of(part_)) {
+        if (const DbFailure* failure = failureOf_(outcome.failedParts())) {
             if (box_)
                 box_(*failure);
             else
@@ -119,8 +119,7 @@ private:
         }
     }
 
-    outcome_detail::Number<Part> part_{};
-    bool named_ = false;
+    std::function<const DbFailure*(const PartFailures<Part>&)> failureOf_; // a named part's
     bool stops_ = false;
     bool every_ = false;
     std::function<bool(const T&)> step_;

@@ -55,12 +55,15 @@ async::Handle StartMessageSend(ServerMessaging& messaging, const Access& access,
 
 // ---- log-off
 
+// The end of a log-off's writes: a failure of them all is a failed part.
+using LogoffWritesEnd = WithParts<Nothing, LogoffPart>;
+
 // What a log-off shows as it goes, on the session's thread (the window may
 // be gone meanwhile).
 struct LogoffShow {
     std::function<void(const Outcome<MarkedUsers>&)> marked; // an office's mark
     std::function<void(int row)> told;                       // a selected trader's texts went out
-    std::function<void(const Outcome<>&)> written;           // the writes; failed parts
+    std::function<void(const Outcome<LogoffWritesEnd>&)> written; // the writes; failed parts
 };
 struct LogoffEnd {
     bool failed = false;                   // a write failed: not all are logged off

@@ -69,7 +69,8 @@ protected:
         save.officeCodes = QStringList{"CHI01"};
         return save;
     }
-    static void expectRefusal(const Refusal& refusal, const QString& text, int style,
+    template <class Field>
+    static void expectRefusal(const FieldRefusal<Field>& refusal, const QString& text, int style,
                               const QString& title) {
         EXPECT_EQ(refusal.text, text);
         EXPECT_EQ(refusal.style, style);
@@ -95,14 +96,14 @@ TEST_F(AdminOperationsTest, DeleteRefusesHimselfInAnyCaseAndOneTheDatabaseKeeps)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.login.toStdString());
-        const Outcome<> deleted = DeleteAdmin(access(), c.login);
+        const auto deleted = DeleteAdmin(access(), c.login);
         ASSERT_TRUE(deleted.isRefused());
         expectRefusal(deleted.refusal(), c.text, c.style, c.title);
     }
     EXPECT_EQ(scalar("select count(*) from tblAdministrator"), "2");
     EXPECT_EQ(audits(), "");
 
-    const Outcome<> deleted = DeleteAdmin(access(), "OPS");
+    const auto deleted = DeleteAdmin(access(), "OPS");
     ASSERT_TRUE(deleted.isDone());
     EXPECT_TRUE(deleted.failedParts().empty());
     EXPECT_EQ(scalar("select count(*) from tblAdministrator where adminUser = 'OPS'"), "0");
@@ -140,9 +141,9 @@ TEST_F(AdminOperationsTest, ASaveStopsAtTheStepThatFailsAndKeepsWhatItHadWritten
 
 TEST_F(AdminOperationsTest, AFailedAuditRecordLeavesEachWriteDoneWithTheAuditAsItsFailedPart) {
     db().failWrites("tblAudit", "true", "the audit log is full");
-    const auto onlyTheAudit = [](const Failures& failed, int count = 1) {
+    const auto onlyTheAudit = [](const auto& failed, int count = 1) {
         EXPECT_EQ(failed.size(), count);
-        for (const Failures::Entry& entry : failed)
+        for (const auto& entry : failed)
             EXPECT_TRUE(entry.failure.description.contains("the audit log is full"));
     };
 
@@ -157,7 +158,7 @@ TEST_F(AdminOperationsTest, AFailedAuditRecordLeavesEachWriteDoneWithTheAuditAsI
     ASSERT_TRUE(saved.value().grant.has_value());
     EXPECT_EQ(saved.value().grant->end, GrantEnd::Granted);
 
-    const Outcome<> deleted = DeleteAdmin(access(), "OPS");
+    const auto deleted = DeleteAdmin(access(), "OPS");
     ASSERT_TRUE(deleted.isDone());
     onlyTheAudit(deleted.failedParts());
     EXPECT_EQ(scalar("select count(*) from tblAdministrator where adminUser = 'OPS'"), "0");
@@ -167,14 +168,14 @@ TEST_F(AdminOperationsTest, AFailedAuditRecordLeavesEachWriteDoneWithTheAuditAsI
     onlyTheAudit(added.failedParts());
     EXPECT_EQ(scalar("select count(*) from tblOffices where AccountCode = '42'"), "1");
 
-    const Outcome<int> stored =
+    const auto stored =
         SaveFirmLimitRows(access(), {{"QBTR", {"6000", "Null", "12"}}, {"KSTR", {"1", "2", "3"}}});
     ASSERT_TRUE(stored.isDone());
-    EXPECT_EQ(stored.value(), 2);
+    EXPECT_EQ(stored.value().value, 2);
     onlyTheAudit(stored.failedParts(), 2);
     EXPECT_FALSE(stored.failedParts().has(FirmPart::Store));
 
-    const Outcome<KillSwitchResult> killed = KillFirm(access(), "QBTR");
+    const Outcome<FirmKill> killed = KillFirm(access(), "QBTR");
     ASSERT_TRUE(killed.isDone());
     onlyTheAudit(killed.failedParts());
     EXPECT_EQ(balances(), "T1=0 T2=0");
@@ -183,11 +184,11 @@ TEST_F(AdminOperationsTest, AFailedAuditRecordLeavesEachWriteDoneWithTheAuditAsI
 }
 
 TEST_F(AdminOperationsTest, ALimitRowThatCannotBeStoredEndsTheSaveAfterTheRowsBeforeIt) {
-    const Outcome<int> stored = SaveFirmLimitRows(
+    const auto stored = SaveFirmLimitRows(
         access(),
         {{"QBTR", {"6000", "Null", " 12 "}}, {"KSTR", {"x", "2", "3"}}, {"KSTR", {"1", "2", "3"}}});
     ASSERT_TRUE(stored.isDone());
-    EXPECT_EQ(stored.value(), 1);
+    EXPECT_EQ(stored.value().value, 1);
     ASSERT_EQ(stored.failedParts().size(), 1);
     EXPECT_TRUE(stored.failedParts().has(FirmPart::Store));
     EXPECT_EQ(scalar("select MPID || ' ' || coalesce(MaxBP::text, '-') || ' ' || "
@@ -202,7 +203,7 @@ TEST_F(AdminOperationsTest, ALimitRowThatCannotBeStoredEndsTheSaveAfterTheRowsBe
 }
 
 TEST_F(AdminOperationsTest, TheKillSwitchRefusesAFirmItMayNotKillAndAuditsAKill) {
-    const Outcome<KillSwitchResult> refused = KillFirm(access(), "ZETA");
+    const Outcome<FirmKill> refused = KillFirm(access(), "ZETA");
     ASSERT_TRUE(refused.isRefused());
     expectRefusal(refused.refusal(),
                   "Firm = ZETA not allowed to Zero Buying Power/Stop Trading for all User IDs "
@@ -210,9 +211,9 @@ TEST_F(AdminOperationsTest, TheKillSwitchRefusesAFirmItMayNotKillAndAuditsAKill)
                   vbOKOnly, "");
     EXPECT_EQ(audits(), "");
 
-    const Outcome<KillSwitchResult> killed = KillFirm(access(), "QBTR");
+    const Outcome<FirmKill> killed = KillFirm(access(), "QBTR");
     ASSERT_TRUE(killed.isDone());
-    EXPECT_EQ(killed.value().traders, (QList<std::optional<QString>>{"T1", "T2"}));
+    EXPECT_EQ(killed.value().value.traders, (QList<std::optional<QString>>{"T1", "T2"}));
     EXPECT_EQ(audits(), "10 Kill Switch, Zero killed firm = QBTR");
 }
 
@@ -246,7 +247,7 @@ TEST_F(AdminOperationsTest, TheMassUpdateIsRefusedByTheLimitsOrNamesTheStepThatF
     };
     using Step = MassBuyingPowerStep;
 
-    const Outcome<> refused = update(over);
+    const Outcome<MassBuyingPowerEnd> refused = update(over);
     ASSERT_TRUE(refused.isRefused());
     expectRefusal(refused.refusal(),
                   "Buying power 5001 of T1 exceeds the max buying power of firm QBTR", vbCritical,
@@ -254,7 +255,7 @@ TEST_F(AdminOperationsTest, TheMassUpdateIsRefusedByTheLimitsOrNamesTheStepThatF
     EXPECT_EQ(steps, QList<Step>{Step::CheckingLimits});
 
     db().exec("alter function UA_CheckMaxBPThresholdForMultipleTraders rename to test_gone");
-    Outcome<> failed = update(within);
+    Outcome<MassBuyingPowerEnd> failed = update(within);
     ASSERT_TRUE(failed.isDone());
     EXPECT_EQ(failed.failedParts().size(), 1);
     EXPECT_TRUE(failed.failedParts().has(Step::CheckingLimits));
@@ -271,7 +272,7 @@ TEST_F(AdminOperationsTest, TheMassUpdateIsRefusedByTheLimitsOrNamesTheStepThatF
     EXPECT_EQ(balances(), "T1=900 T2=700");
     db().exec("alter function test_gone rename to usp_UPDUserBP");
 
-    const Outcome<> updated = update(within);
+    const Outcome<MassBuyingPowerEnd> updated = update(within);
     ASSERT_TRUE(updated.isDone());
     EXPECT_TRUE(updated.failedParts().empty());
     EXPECT_EQ(balances(), "T1=4000 T2=5000");

@@ -72,7 +72,7 @@ protected:
             GrantPrivileges(Access::Of(TestSession()), login, privileges);
         EXPECT_TRUE(grant.isDone());
         ShowFailures(grant.failedParts());
-        if (const std::optional<Refusal> refusal = GrantRefusal(grant.value().end))
+        if (const auto refusal = GrantRefusal(grant.value().end))
             ShowRefusal(*refusal);
         return grant.value().end;
     }

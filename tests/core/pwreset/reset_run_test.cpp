@@ -108,7 +108,7 @@ TEST_F(ResetRunTest, RefusalsCarryTheDialogsTextsAndWhetherThePasswordIsTypedAga
         EXPECT_EQ(run.refusal().text, c.text);
         EXPECT_EQ(run.refusal().style, vbOKOnly);
         EXPECT_EQ(run.refusal().title, c.request.title);
-        EXPECT_EQ(run.refusal().field, int(c.field));
+        EXPECT_EQ(run.refusal().field, c.field);
         expectNothingChanged();
     }
 }

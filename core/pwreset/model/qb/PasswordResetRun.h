@@ -36,11 +36,13 @@ enum class PasswordResetEnd {
 };
 
 struct PasswordResetRun {
+    using Part = ResetPart;
+    using Field = ResetField;
     PasswordResetEnd end = PasswordResetEnd::Changed;
 };
 
 // The box of an administrator without the right to reset.
-Refusal NoRightRefusal(const QString& adminUser, const QString& title);
+Outcome<PasswordResetRun>::Refusal NoRightRefusal(const QString& adminUser, const QString& title);
 
 // Refused: nobody selected, no such administrator, the passwords not agreeing
 // or refused by the procedure's rules, no right. Failed: the reset call

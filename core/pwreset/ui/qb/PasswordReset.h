@@ -63,7 +63,7 @@ protected:
     void StartReset(PasswordResetRequest request);
 
 private:
-    void TakeResetRun(const PasswordResetRun& run, const Failures& failed);
+    void TakeResetRun(const PasswordResetRun& run, const PartFailures<ResetPart>& failed);
 };
 
 } // namespace qb
