@@ -228,8 +228,8 @@ QString WebConnectionErrorText(const DbFailure& failure) {
 
 Outcome<CreationChoices> CheckCreation(const CreationForm& form) {
     const auto refuse = [](const QString& text, CreationField field) {
-        return Outcome<CreationChoices>::Refused(Refusal{
-            text, vbCritical, QStringLiteral("Nothing to Create"), static_cast<int>(field)});
+        return Outcome<CreationChoices>::Refused(
+            {text, vbCritical, QStringLiteral("Nothing to Create"), field});
     };
     if (form.ids.isEmpty())
         return refuse(QStringLiteral("You need to specify at least one trader id"),
@@ -323,7 +323,7 @@ Outcome<CreationRunEnd> RunCreation(const Access& access, const CreationForm& fo
 Outcome<QStringList> ReadKnownUsers(const Access& access) {
     return OnDatabase(access, Db::Current, [](ado::Connection& cn) {
         const RowsSoFar<QString> read = KnownUserIds(cn);
-        Failures failed;
+        Outcome<QStringList>::Failures failed;
         if (read.error)
             failed.add(DbFailure::Of(*read.error, cn));
         return Outcome<QStringList>::Done(read.rows, std::move(failed));
@@ -331,9 +331,8 @@ Outcome<QStringList> ReadKnownUsers(const Access& access) {
 }
 
 Outcome<NewTrader> CheckWizardTrader(const WizardForm& form) {
-    const auto refuse = [](const QString& text, WizardField field, int kind = 0) {
-        return Outcome<NewTrader>::Refused(
-            Refusal{text, vbCritical, QString(), static_cast<int>(field) + kind});
+    const auto refuse = [](const QString& text, WizardField field) {
+        return Outcome<NewTrader>::Refused({text, vbCritical, QString(), field});
     };
     const auto allowed = [&form](const QString& id) {
         const QString trader = Trim(id);
@@ -360,22 +359,22 @@ Outcome<NewTrader> CheckWizardTrader(const WizardForm& form) {
             return refuse(QStringLiteral("Please enter valid TraderID"), WizardField::AllFromOne);
     } else {
         // The kinds from the last to the first.
-        for (int kind = static_cast<int>(form.sources.size()) - 1; kind >= 0; --kind) {
-            const QString source = Trim(form.sources[static_cast<size_t>(kind)]);
+        for (size_t kind = form.sources.size(); kind-- > 0;) {
+            const QString source = Trim(form.sources[kind]);
             if (source.isEmpty() || source.size() > 8)
                 return refuse(QStringLiteral("Some categories contain empty fileds"),
-                              WizardField::SourceOfKind, kind);
+                              kKindSourceFields[kind]);
             if (!allowed(source))
                 return refuse(QStringLiteral("Some categories contain invalid TraderID"),
-                              WizardField::SourceOfKind, kind);
+                              kKindSourceFields[kind]);
         }
     }
     const auto office =
         std::find_if(form.offices.cbegin(), form.offices.cend(),
                      [&form](const OfficeRecord& o) { return o.Name == form.officeName; });
     if (office == form.offices.cend()) {
-        Refusal notCreated = WizardNotCreated(id);
-        notCreated.field = static_cast<int>(WizardField::Office);
+        FieldRefusal<WizardField> notCreated = WizardNotCreated(id);
+        notCreated.field = WizardField::Office;
         return Outcome<NewTrader>::Refused(notCreated);
     }
     NewTrader trader{id,
@@ -392,21 +391,20 @@ Outcome<NewTrader> CheckWizardTrader(const WizardForm& form) {
     return Outcome<NewTrader>::Done(std::move(trader));
 }
 
-Refusal WizardNotCreated(const QString& id) {
-    return Refusal{QStringLiteral("New TraderID ") + id +
-                       QStringLiteral(" was not created successfully"),
-                   vbCritical, QString(), 0};
+FieldRefusal<WizardField> WizardNotCreated(const QString& id) {
+    return {QStringLiteral("New TraderID ") + id + QStringLiteral(" was not created successfully"),
+            vbCritical};
 }
 
-Outcome<> CreateWizardTrader(const Access& access, const WizardForm& form) {
+Outcome<WizardCreated> CreateWizardTrader(const Access& access, const WizardForm& form) {
     const Outcome<NewTrader> checked = CheckWizardTrader(form);
     if (!checked.isDone())
-        return Outcome<>::Refused(checked.refusal());
+        return Outcome<WizardCreated>::Refused(checked.refusal());
     const NewTrader& trader = checked.value();
     return OnDatabase(access, Db::Current, [&](ado::Connection& cn) {
         if (InsertNewTrader(cn, trader) != 0)
-            return Outcome<>::Refused(WizardNotCreated(trader.id));
-        Failures failed;
+            return Outcome<WizardCreated>::Refused(WizardNotCreated(trader.id));
+        Outcome<WizardCreated>::Failures failed;
         try {
             InsertAudit(cn, access, AuditTraderCreate,
                         QStringLiteral("Created trader id ") + trader.id +
@@ -414,7 +412,7 @@ Outcome<> CreateWizardTrader(const Access& access, const WizardForm& form) {
         } catch (const std::exception& error) {
             failed.add(DbFailure::Of(error, cn), WizardPart::Audit);
         }
-        return Outcome<>::Done({}, std::move(failed));
+        return Outcome<WizardCreated>::Done({}, std::move(failed));
     });
 }
 

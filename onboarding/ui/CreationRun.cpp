@@ -70,10 +70,10 @@ CreationForm frmCreateUser::Form() const {
     return form;
 }
 
-void frmCreateUser::FocusField(int field) {
+void frmCreateUser::FocusField(CreationField field) {
     // A source box checks its text as it loses the focus: the focus goes
     // only to the id list or the password.
-    switch (static_cast<CreationField>(field)) {
+    switch (field) {
     case CreationField::NewUsers:
         lvNewUsers->setFocus();
         break;

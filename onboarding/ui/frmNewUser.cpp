@@ -207,13 +207,22 @@ WizardForm frmNewUser::Form() const {
     return form;
 }
 
-void frmNewUser::FocusField(int field) {
-    QWidget* const fields[] = {nullptr,   txtID,     txtFullName, txtPwd,
-                               cboOffice, txtAccNum, cboAcc,      txtAllFromOne};
-    const int sourceOfKind = static_cast<int>(WizardField::SourceOfKind);
-    QWidget* focus = field >= sourceOfKind ? KindCombos().value(field - sourceOfKind)
-                     : field >= 0          ? fields[field]
-                                           : nullptr;
+void frmNewUser::FocusField(WizardField field) {
+    const std::pair<WizardField, QWidget*> fields[] = {{WizardField::Id, txtID},
+                                                       {WizardField::FullName, txtFullName},
+                                                       {WizardField::Password, txtPwd},
+                                                       {WizardField::Office, cboOffice},
+                                                       {WizardField::AccountNumber, txtAccNum},
+                                                       {WizardField::AccountSource, cboAcc},
+                                                       {WizardField::AllFromOne, txtAllFromOne}};
+    QWidget* focus = nullptr;
+    for (const auto& [named, box] : fields)
+        if (named == field)
+            focus = box;
+    const QList<QComboBox*> kinds = KindCombos();
+    for (size_t kind = 0; kind < kKindSourceFields.size(); ++kind)
+        if (kKindSourceFields[kind] == field)
+            focus = kinds.value(static_cast<qsizetype>(kind));
     if (focus && focus->isEnabled())
         focus->setFocus();
 }
@@ -232,7 +241,7 @@ void frmNewUser::Create(WizardForm form, const QString& id) {
         [access = Access::Of(session_), form = std::move(form)] {
             return CreateWizardTrader(access, form);
         },
-        [this, id](const Outcome<>& created) {
+        [this, id](const Outcome<WizardCreated>& created) {
             // A failure is told as a creation that did not go through too.
             if (Show(created, [&id](const DbFailure& failure) {
                     ShowDBError(failure);

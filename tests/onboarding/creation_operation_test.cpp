@@ -176,7 +176,7 @@ TEST_F(CreationOperationTest, TheChecksRefuseInTheirOrderAndARefusedRunWritesNot
         EXPECT_EQ(checked.refusal().text, c.refusal);
         EXPECT_EQ(checked.refusal().style, vbCritical);
         EXPECT_EQ(checked.refusal().title, "Nothing to Create");
-        EXPECT_EQ(checked.refusal().field, static_cast<int>(c.field));
+        EXPECT_EQ(checked.refusal().field, c.field);
 
         const Outcome<CreationRunEnd> refused = run(form);
         ASSERT_TRUE(refused.isRefused());
@@ -380,20 +380,19 @@ TEST_F(CreationOperationTest,
     const struct {
         std::function<void(WizardForm&)> change;
         const char* refusal;
-        int field;
+        WizardField field;
     } cases[] = {
-        {[](WizardForm& f) { f.id = "ivan"; }, "TraderID already exist",
-         static_cast<int>(WizardField::Id)},
+        {[](WizardForm& f) { f.id = "ivan"; }, "TraderID already exist", WizardField::Id},
         {[](WizardForm& f) { f.sources[2] = "IVAN"; }, "Some categories contain invalid TraderID",
-         static_cast<int>(WizardField::SourceOfKind) + 2},
+         WizardField::TradingSource},
         {[](WizardForm& f) { f.officeName = "new york"; },
-         "New TraderID wiz1 was not created successfully", static_cast<int>(WizardField::Office)},
+         "New TraderID wiz1 was not created successfully", WizardField::Office},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.refusal);
         WizardForm changed = form;
         c.change(changed);
-        const Outcome<> refused = CreateWizardTrader(access_, changed);
+        const Outcome<WizardCreated> refused = CreateWizardTrader(access_, changed);
         ASSERT_TRUE(refused.isRefused());
         EXPECT_EQ(refused.refusal().text, c.refusal);
         EXPECT_EQ(refused.refusal().style, vbCritical);
@@ -408,7 +407,7 @@ TEST_F(CreationOperationTest,
 
     db().exec("create trigger qb_fail before insert on tblAudit for each row "
               "execute function qb_fail()");
-    const Outcome<> created = CreateWizardTrader(access_, form);
+    const Outcome<WizardCreated> created = CreateWizardTrader(access_, form);
     ASSERT_TRUE(created.isDone());
     ASSERT_NE(created.failedParts().of(WizardPart::Audit), nullptr);
     EXPECT_EQ(db().ownerColumn("select count(*) from tblUser where TraderID = 'WIZ1'"),
@@ -416,7 +415,7 @@ TEST_F(CreationOperationTest,
 
     // The database refuses it the second time (the id exists): no audit either.
     db().exec("drop trigger qb_fail on tblAudit");
-    const Outcome<> again = CreateWizardTrader(access_, form);
+    const Outcome<WizardCreated> again = CreateWizardTrader(access_, form);
     ASSERT_TRUE(again.isRefused());
     EXPECT_EQ(again.refusal().text, "New TraderID wiz1 was not created successfully");
     EXPECT_EQ(db().ownerColumn("select count(*) from tblAudit"), QStringList{"0"});

@@ -36,15 +36,12 @@ struct CommissionSave {
     QString fdidDetails;
 };
 
-Refusal Box(const QString& text, int style = vbExclamation, const QString& title = QString()) {
-    Refusal refusal;
-    refusal.text = text;
-    refusal.style = style;
-    refusal.title = title;
-    return refusal;
+Outcome<>::Refusal Box(const QString& text, int style = vbExclamation,
+                       const QString& title = QString()) {
+    return {text, style, title};
 }
 
-std::optional<Refusal> CommissionRefusal(const CommissionEdits& edits) {
+std::optional<Outcome<>::Refusal> CommissionRefusal(const CommissionEdits& edits) {
     const bool complete = edits.account.edited && edits.schedule.edited && edits.type.edited &&
                           edits.flat.edited && edits.minEquity.edited && edits.minOption.edited &&
                           !edits.clearingFirm.text.isEmpty();
@@ -77,7 +74,7 @@ QString CommissionChanges(const CommissionEdits& edits) {
 }
 
 Outcome<CommissionSave> CommissionSaveOf(const CommissionEdits& edits) {
-    if (const std::optional<Refusal> refusal = CommissionRefusal(edits))
+    if (const auto refusal = CommissionRefusal(edits))
         return Outcome<CommissionSave>::Refused(*refusal);
     return Attempt([&] {
         const QString& user = edits.trader;
@@ -113,7 +110,7 @@ Outcome<CommissionSave> CommissionSaveOf(const CommissionEdits& edits) {
     });
 }
 
-Refusal WriteRefusal(CommissionWrite which) {
+Outcome<>::Refusal WriteRefusal(CommissionWrite which) {
     switch (which) {
     case CommissionWrite::Commissions:
         return Box(QStringLiteral("Unable to save updated commissions information"), vbCritical,
@@ -130,7 +127,7 @@ Refusal WriteRefusal(CommissionWrite which) {
 Outcome<CommissionSaveRun> WriteCommissions(const Access& access, const CommissionSave& save) {
     return OnDatabase(access, Db::Current, [&](ado::Connection& cn) {
         CommissionSaveRun run;
-        Failures failed;
+        Outcome<CommissionSaveRun>::Failures failed;
         // One write with its record; false when it did not go through.
         auto write = [&](CommissionWrite which, int32_t code, const QString& details,
                          const std::function<int32_t()>& call) {
@@ -259,7 +256,7 @@ QString MarketSent(const QString& market) {
 
 } // namespace
 
-std::optional<Refusal> FirmAdjustmentRefusal(const FirmAdjustmentEdits& edits) {
+std::optional<Outcome<>::Refusal> FirmAdjustmentRefusal(const FirmAdjustmentEdits& edits) {
     if (Trim(edits.trader).isEmpty())
         return Box(QStringLiteral("Please load valid trader information first"), vbOKOnly);
     if (edits.traderAccount.isEmpty())
@@ -278,7 +275,7 @@ std::optional<Refusal> FirmAdjustmentRefusal(const FirmAdjustmentEdits& edits) {
 
 Outcome<Nothing> InsertFirmAdjustmentWithRecord(const Access& access,
                                                 const FirmAdjustmentEdits& edits) {
-    if (const std::optional<Refusal> refusal = FirmAdjustmentRefusal(edits))
+    if (const auto refusal = FirmAdjustmentRefusal(edits))
         return Outcome<Nothing>::Refused(*refusal);
     QString magnitude = *rates::RateNumber(edits.amount);
     if (magnitude.startsWith(u'-') || magnitude.startsWith(u'+'))
@@ -332,7 +329,7 @@ Outcome<RatesRead> ReadAllRates(const Access& access, const QString& trader) {
         const auto rebates = LoadRates(batch, cn, RateKind::Rebates, trader);
         batch.run();
         RatesRead read;
-        Failures failed;
+        Outcome<RatesRead>::Failures failed;
         auto take = [&](const auto& deferred, QList<QStringList>& rows, RatesPart part) {
             const auto taken = Taken(deferred, cn);
             if (taken.isFailed())

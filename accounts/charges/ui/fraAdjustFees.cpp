@@ -265,7 +265,7 @@ void fraAdjustFees::InsertRebateClick() {
         chosen ? cmbMarket->currentText() : QString(),
         cmbTraderType->currentText(),
         txtRebateReason->text()};
-    if (const std::optional<Refusal> refusal = charges::FirmAdjustmentRefusal(edits))
+    if (const auto refusal = charges::FirmAdjustmentRefusal(edits))
         return ShowRefusal(*refusal);
     if (MsgBox(QStringLiteral("You are about to insert firm adjustment of $") + edits.amount +
                    QStringLiteral(" for trader ") + edits.trader +

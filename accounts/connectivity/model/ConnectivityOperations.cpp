@@ -131,7 +131,7 @@ Outcome<ServerSave> SaveServerSettings(const Access& access, const QString& trad
                                        const QList<ServerSetting>& settings) {
     return OnDatabase(access, Db::Current, [&](ado::Connection& cn) {
         ServerSave save;
-        Failures failed;
+        Outcome<ServerSave>::Failures failed;
         for (const ServerSetting& setting : settings) {
             const QString details = trader + QStringLiteral(" has the following settings for ") +
                                     setting.name + kCrLf + QStringLiteral("IP Address: ") +
@@ -148,7 +148,7 @@ Outcome<ServerSave> SaveServerSettings(const Access& access, const QString& trad
                 });
             });
             if (written.isFailed()) {
-                failed.add(written.failure(), save.saved);
+                failed.add(written.failure(), ServerSavePart::Setting);
                 break;
             }
             ++save.saved;
@@ -192,13 +192,11 @@ Outcome<Nothing> SaveMarketClass(const Access& access, const QString& trader,
         Transaction transaction(cn);
         if (InsertTraderMarketClass(cn, trader, classType) != 0) {
             transaction.rollback();
-            Refusal refusal;
-            refusal.text =
-                classType.isEmpty()
-                    ? QStringLiteral("Unable to remove trader classification")
-                    : QStringLiteral("Unable to set trader classification to ") + classType;
-            refusal.style = vbOKOnly;
-            return Outcome<Nothing>::Refused(refusal);
+            return Outcome<Nothing>::Refused(
+                {classType.isEmpty()
+                     ? QStringLiteral("Unable to remove trader classification")
+                     : QStringLiteral("Unable to set trader classification to ") + classType,
+                 vbOKOnly});
         }
         InsertAudit(cn, access, AuditTraderConfig,
                     classType.isEmpty()
@@ -234,18 +232,21 @@ QString WithStoredPort(const QString& host, const QString& stored) {
 }
 
 Outcome<RuxaSettings> WriteRuxaSettings(const Access& access, const RuxaEdits& edits) {
-    static const char* const blanks[] = {
-        "Invalid Broker ID.",  "Invalid Executor.",         "Invalid Quote Server.",
-        "Invalid Max Shares.", "Invalid Exempt Short Sale", "Invalid BP Override.",
+    static const struct {
+        RuxaField field;
+        const char* text;
+    } blanks[] = {
+        {RuxaField::BrokerId, "Invalid Broker ID."},
+        {RuxaField::Executor, "Invalid Executor."},
+        {RuxaField::QuoteServer, "Invalid Quote Server."},
+        {RuxaField::MaxShares, "Invalid Max Shares."},
+        {RuxaField::ExemptShortSale, "Invalid Exempt Short Sale"},
+        {RuxaField::BpOverride, "Invalid BP Override."},
     };
     for (int i = 0; i < edits.boxes.size() && i < 6; ++i)
-        if (Trim(edits.boxes[i]).isEmpty()) {
-            Refusal refusal;
-            refusal.text = QString::fromLatin1(blanks[i]);
-            refusal.style = vbOKOnly;
-            refusal.field = i + 1;
-            return Outcome<RuxaSettings>::Refused(refusal);
-        }
+        if (Trim(edits.boxes[i]).isEmpty())
+            return Outcome<RuxaSettings>::Refused(
+                {QString::fromLatin1(blanks[i].text), vbOKOnly, QString(), blanks[i].field});
     const auto box = [&](int i) { return Trim(edits.boxes.value(i)); };
     const RuxaSettings values{WithStoredPort(box(1), edits.stored.executor),
                               WithStoredPort(box(2), edits.stored.quoteServer), box(3), box(4),

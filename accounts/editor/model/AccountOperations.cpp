@@ -53,7 +53,7 @@ Outcome<SaveChecks> CheckAccountSave(const Access& access, const SaveChecksInput
                                      QString::fromLatin1(type), amount);
     };
     SaveChecks checks;
-    Failures failed;
+    Outcome<SaveChecks>::Failures failed;
     std::optional<ado::Deferred<bool>> formula, buyingPower;
     if (in.formulaDelta) {
         try {
@@ -158,7 +158,7 @@ Outcome<AccountSaveRun> SaveAccount(const Access& access, const AccountSaveInput
     std::unique_ptr<Transaction> web;
     auto stop = [&](const QString& text, int style, const QString& title = {}) {
         trading.rollback();
-        return Outcome<AccountSaveRun>::Refused(Refusal{text, style, title, 0});
+        return Outcome<AccountSaveRun>::Refused({text, style, title});
     };
     if (!in.formulaChanges.isEmpty())
         run.conflicts.unite(SaveFormula(cn, access, in));

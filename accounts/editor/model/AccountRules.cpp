@@ -204,16 +204,16 @@ int MaxLengthOf(const QString& box) {
 
 namespace {
 
-Refusal InvalidValue(AccountField field, const QString& text) {
-    return {text, vbCritical, QStringLiteral("Invalid value"), RefusalField(field)};
+AccountRefusal InvalidValue(AccountField field, const QString& text) {
+    return {text, vbCritical, QStringLiteral("Invalid value"), field};
 }
 
-Refusal NotNumeric(AccountField field, const char* what) {
+AccountRefusal NotNumeric(AccountField field, const char* what) {
     return InvalidValue(field,
                         QString::fromLatin1(what) + QStringLiteral(" has to be a numeric value"));
 }
 
-Refusal OutOfRange(AccountField field, const char* what, const char* low, const char* high) {
+AccountRefusal OutOfRange(AccountField field, const char* what, const char* low, const char* high) {
     return InvalidValue(
         field, QString::fromLatin1(what) + QStringLiteral(" has to be a value from ") +
                    QString::fromLatin1(low) + QStringLiteral(" to ") + QString::fromLatin1(high));
@@ -224,7 +224,7 @@ constexpr double kMaxBuyingPower = 999999999999999.0;
 
 } // namespace
 
-std::optional<Refusal> CheckAccountNumbers(const AccountNumbers& n) {
+std::optional<AccountRefusal> CheckAccountNumbers(const AccountNumbers& n) {
     const QString shares = WithoutSeparators(n.shares);
     const QString buyingPower = WithoutSeparators(n.buyingPower);
     const QString qbt = WithoutSeparators(n.qbtOptLevel);
@@ -279,7 +279,7 @@ std::optional<Refusal> CheckAccountNumbers(const AccountNumbers& n) {
     return std::nullopt;
 }
 
-std::optional<Refusal> CheckAccountTexts(const AccountTexts& t) {
+std::optional<AccountRefusal> CheckAccountTexts(const AccountTexts& t) {
     struct Limit {
         const QString* text;
         AccountField field;
@@ -307,11 +307,12 @@ std::optional<Refusal> CheckAccountTexts(const AccountTexts& t) {
     return std::nullopt;
 }
 
-std::optional<Refusal> CheckAtSigns(bool nameMarked, const QString& name, bool nyseVanMarked,
-                                    const QString& nyseVan) {
+std::optional<AccountRefusal> CheckAtSigns(bool nameMarked, const QString& name, bool nyseVanMarked,
+                                           const QString& nyseVan) {
     auto refused = [](const char* what, AccountField field) {
-        return Refusal{QStringLiteral("@ sign cannot be used for ") + QString::fromLatin1(what),
-                       vbExclamation, QString(), RefusalField(field)};
+        return AccountRefusal{QStringLiteral("@ sign cannot be used for ") +
+                                  QString::fromLatin1(what),
+                              vbExclamation, QString(), field};
     };
     if (nameMarked && Trim(name).contains(QLatin1Char('@')))
         return refused("Name", AccountField::Name);
@@ -320,19 +321,20 @@ std::optional<Refusal> CheckAtSigns(bool nameMarked, const QString& name, bool n
     return std::nullopt;
 }
 
-std::optional<Refusal> MaxBuyingPowerRefusal(bool accepted) {
+std::optional<Outcome<>::Refusal> MaxBuyingPowerRefusal(bool accepted) {
     if (accepted)
         return std::nullopt;
-    return Refusal{QStringLiteral("The amount entered exceeds the firm max buying power."),
-                   vbCritical, QStringLiteral("Max Buying Power Exceeded"), 0};
+    return Outcome<>::Refusal{
+        QStringLiteral("The amount entered exceeds the firm max buying power."), vbCritical,
+        QStringLiteral("Max Buying Power Exceeded")};
 }
 
-std::optional<Refusal> SubCategoryRefusal(const QString& subCategory) {
+std::optional<Outcome<>::Refusal> SubCategoryRefusal(const QString& subCategory) {
     if (subCategory.toLower() != QLatin1String("inv"))
         return std::nullopt;
-    return Refusal{
+    return Outcome<>::Refusal{
         QStringLiteral("You cannot set buying power for accounts with subcategory type 'inv'"),
-        vbOKOnly, QString(), 0};
+        vbOKOnly};
 }
 
 std::optional<int32_t> BoundedMaxQuantity(const QString& shares, const QString& manualShares) {

@@ -38,9 +38,9 @@ Outcome<std::optional<AccountStatusRow>> ReadAccountStatus(const Access& access,
 Outcome<Nothing> DisableTraderId(const Access& access, const QString& trader) {
     return OnDatabase(access, Db::Current, [&](ado::Connection& cn) {
         if (DisableTrader(cn, trader) < 0)
-            return Outcome<Nothing>::Refused(Refusal{QStringLiteral("Unable to disable ") + trader,
-                                                     vbOKOnly + vbExclamation, QString(), 0});
-        Failures failed;
+            return Outcome<Nothing>::Refused(
+                {QStringLiteral("Unable to disable ") + trader, vbOKOnly + vbExclamation});
+        Outcome<Nothing>::Failures failed;
         AuditOrAdd(cn, access, AuditTraderChange, trader + QStringLiteral(" has been disabled"),
                    failed);
         return Outcome<Nothing>::Done(Nothing(), std::move(failed));

@@ -4,13 +4,14 @@
 
 namespace qb {
 
-std::optional<Refusal> ClearingAccountRefusal(const QString& clearingFirm, const QString& account) {
+std::optional<Outcome<>::Refusal> ClearingAccountRefusal(const QString& clearingFirm,
+                                                         const QString& account) {
     if (clearingFirm == QLatin1String("Training") || !clearingFirm.startsWith(QLatin1Char('J')) ||
         account.startsWith(QLatin1Char('4')))
         return std::nullopt;
-    return Refusal{QStringLiteral("This is not valid account for Vevir Ozur firm,\r\n"
-                                  "contact tech support for further information."),
-                   vbOKOnly + vbInformation, QString(), 0};
+    return Outcome<>::Refusal{QStringLiteral("This is not valid account for Vevir Ozur firm,\r\n"
+                                             "contact tech support for further information."),
+                              vbOKOnly + vbInformation};
 }
 
 } // namespace qb

@@ -45,10 +45,9 @@ CreateFuturesAccount(const Access& access, const QString& trader, const QString&
         const QString text = QStringLiteral("Unable to save futures account information");
         if (!created)
             return Created::Refused(
-                Refusal{text, vbOKOnly + vbCritical, QStringLiteral("Database Error"), 0});
+                {text, vbOKOnly + vbCritical, QStringLiteral("Database Error")});
         if (*created != 0 && *created != 1)
-            return Created::Refused(
-                Refusal{text, vbOKOnly + vbCritical, QStringLiteral("Save failed"), 0});
+            return Created::Refused({text, vbOKOnly + vbCritical, QStringLiteral("Save failed")});
         // A futures account this save created is what its writes change.
         return Created::Done(*created == 0
                                  ? std::optional<LoadedFutures>(ReadStoredFutures(cn, trader))
@@ -56,15 +55,15 @@ CreateFuturesAccount(const Access& access, const QString& trader, const QString&
     });
 }
 
-Outcome<Nothing> SaveProducts(const Access& access, const QString& trader,
-                              const QList<ProductRow>& changed) {
+Outcome<ProductsSaved> SaveProducts(const Access& access, const QString& trader,
+                                    const QList<ProductRow>& changed) {
     return OnDatabase(access, Db::Current, [&](ado::Connection& cn) {
-        Failures failed;
+        Outcome<ProductsSaved>::Failures failed;
         const Outcome<QList<Product>> stored =
             ReadOn(cn, [&](ado::Connection& on) { return TraderProducts(on, trader); });
         if (stored.isFailed()) {
             failed.add(stored.failure(), ProductsPart::Stored);
-            return Outcome<Nothing>::Done(Nothing(), std::move(failed));
+            return Outcome<ProductsSaved>::Done({}, std::move(failed));
         }
         const ProductChanges changes = DiffProducts(changed, stored.value());
         auto write = [&](const Product& product, bool insert) {
@@ -81,7 +80,7 @@ Outcome<Nothing> SaveProducts(const Access& access, const QString& trader,
             write(product, true);
         for (const Product& product : changes.deletes)
             write(product, false);
-        return Outcome<Nothing>::Done(Nothing(), std::move(failed));
+        return Outcome<ProductsSaved>::Done({}, std::move(failed));
     });
 }
 
@@ -89,7 +88,7 @@ Outcome<bool> SaveFuturesAccount(const Access& access, const QString& trader,
                                  const QString& account, const QVariant& loaded) {
     return OnDatabase(access, Db::Current, [&](ado::Connection& cn) {
         const bool written = UpdateFuturesAccount(cn, trader, account, loaded);
-        Failures failed;
+        Outcome<bool>::Failures failed;
         if (written)
             AuditOrAdd(cn, access, AuditTraderChange,
                        trader + QStringLiteral(", New Futures Account = ") + account, failed);
@@ -110,9 +109,9 @@ Outcome<bool> WriteFuturesBuyingPower(const Access& access, const QString& trade
         if (written == FuturesWrite::NotPermissioned) {
             transaction.rollback();
             return Outcome<bool>::Refused(
-                Refusal{QStringLiteral("Trader '") + trader +
-                            QStringLiteral("' has not been permissioned for Futures trading"),
-                        vbOKOnly, QString(), 0});
+                {QStringLiteral("Trader '") + trader +
+                     QStringLiteral("' has not been permissioned for Futures trading"),
+                 vbOKOnly});
         }
         if (written == FuturesWrite::ChangedSinceLoaded) {
             transaction.rollback();
@@ -138,7 +137,7 @@ Outcome<QStringList> SaveFuturesFormula(const Access& access, const FormulaValue
             values.trader,
             written(kDeltaField) ? std::optional<Currency>(values.delta) : std::nullopt,
             written(kMultipleField) ? std::optional<double>(values.multiple) : std::nullopt);
-        Failures failed;
+        Outcome<QStringList>::Failures failed;
         if (!details.isEmpty())
             AuditOrAdd(cn, access, AuditTraderChange, details, failed);
         return Outcome<QStringList>::Done(conflicts, std::move(failed));

@@ -9,18 +9,18 @@
 
 namespace qb::futures {
 
-std::optional<Refusal> SaveRefusal(const QString& account) {
+std::optional<Outcome<>::Refusal> SaveRefusal(const QString& account) {
     if (!Trim(account).isEmpty())
         return std::nullopt;
-    return Refusal{QStringLiteral("Unable to save trader with no futures account #"),
-                   vbOKOnly + vbExclamation, QStringLiteral("Futures Account required"), 0};
+    return Outcome<>::Refusal{QStringLiteral("Unable to save trader with no futures account #"),
+                              vbOKOnly + vbExclamation, QStringLiteral("Futures Account required")};
 }
 
-std::optional<Refusal> RaiseRefusal(bool mayRaise, Currency amount, Currency stored) {
+std::optional<Outcome<>::Refusal> RaiseRefusal(bool mayRaise, Currency amount, Currency stored) {
     if (mayRaise || amount <= stored)
         return std::nullopt;
-    return Refusal{QStringLiteral("You are not allowed to raise trader's futures buying power"),
-                   vbOKOnly, QString(), 0};
+    return Outcome<>::Refusal{
+        QStringLiteral("You are not allowed to raise trader's futures buying power"), vbOKOnly};
 }
 
 namespace {

@@ -15,9 +15,10 @@ QString AddLinkQuestion(const QString& source, const QString& account, const QSt
            description + QStringLiteral("?");
 }
 
-std::optional<Refusal> NewLinkRefusal(const QString& source, const QString& account) {
+std::optional<FieldRefusal<LinkField>> NewLinkRefusal(const QString& source,
+                                                      const QString& account) {
     auto refused = [](const char* text, LinkField field) {
-        return Refusal{QString::fromLatin1(text), vbOKOnly, QString(), static_cast<int>(field)};
+        return FieldRefusal<LinkField>{QString::fromLatin1(text), vbOKOnly, QString(), field};
     };
     if (source.isEmpty())
         return refused("Please first search for a valid Trader ID", LinkField::Source);
@@ -26,9 +27,9 @@ std::optional<Refusal> NewLinkRefusal(const QString& source, const QString& acco
     return std::nullopt;
 }
 
-std::optional<Refusal> AddLinkRefusal(int returnValue, const QString& source,
-                                      const QString& account) {
-    auto refused = [](const QString& text) { return Refusal{text, vbExclamation, QString(), 0}; };
+std::optional<Outcome<>::Refusal> AddLinkRefusal(int returnValue, const QString& source,
+                                                 const QString& account) {
+    auto refused = [](const QString& text) { return Outcome<>::Refusal{text, vbExclamation}; };
     switch (returnValue) {
     case -10:
         return refused(QStringLiteral("Source ID: ") + source + QStringLiteral(" is invalid"));

@@ -56,7 +56,7 @@ Outcome<std::optional<QList<LinkRow>>> ReadTraderLinks(const Access& access,
 Outcome<Nothing> AddLink(const Access& access, const QString& source, const QString& account,
                          const QString& description) {
     return OnDatabase(access, Db::Current, [&](ado::Connection& cn) {
-        if (const std::optional<Refusal> refused =
+        if (const std::optional<Outcome<>::Refusal> refused =
                 AddLinkRefusal(CreateLink(cn, source, account, description), source, account))
             return Outcome<Nothing>::Refused(*refused);
         return Outcome<Nothing>::Done();

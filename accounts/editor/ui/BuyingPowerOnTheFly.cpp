@@ -40,11 +40,11 @@ void AskFuturesAmount(frmUserMgmt& editor, const QString& trader, Currency curre
         MsgBox(QStringLiteral("Bad buying power value"), vbOKOnly, kTradingTitle);
         return;
     }
-    if (const std::optional<Refusal> refused =
+    if (const auto refused =
             futures::RaiseRefusal(editor.isAllowed(QStringLiteral("phRaiseBP")), *value, current))
         return ShowRefusal(*refused);
     // Nothing is written that its message could not carry.
-    if (const std::optional<Refusal> refused = CheckBuyingPowerFields(trader, amount))
+    if (const auto refused = CheckBuyingPowerFields(trader, amount))
         return ShowRefusal(*refused);
     // The servers hear the amount once the database holds it: told a value
     // it never stored, they would lose it at their next load.

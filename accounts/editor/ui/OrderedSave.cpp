@@ -50,9 +50,9 @@ void frmUserMgmt::SaveAll(std::function<void()> finished) {
     if (dictLoadedSections && dictLoadedSections->Exists(QStringLiteral("LoadCommissions"))) {
         auto* firm = control<QComboBox>(QStringLiteral("cboClearFirm"));
         auto* account = control<QLineEdit>(QStringLiteral("txtAccount"));
-        const std::optional<Refusal> refused =
-            firm && account ? ClearingAccountRefusal(firm->currentText(), account->text())
-                            : std::nullopt;
+        const auto refused = firm && account
+                                 ? ClearingAccountRefusal(firm->currentText(), account->text())
+                                 : std::nullopt;
         if (refused) {
             ShowRefusal(*refused);
             return end();

@@ -549,10 +549,9 @@ bool fraAccount::PasteInto(QWidget* box) {
 
 // ---------------------------------------------------------------- saving
 
-void fraAccount::RefuseField(const Refusal& refusal) {
+void fraAccount::RefuseField(const AccountRefusal& refusal) {
     ShowRefusal(refusal);
-    if (const std::optional<AccountField> field = RefusedField(refusal))
-        editor().FocusRefused(qobject_cast<QWidget*>(ControlsOf(*field).value(0)));
+    editor().FocusRefused(qobject_cast<QWidget*>(ControlsOf(refusal.field).value(0)));
 }
 
 void fraAccount::ReloadStoredValues(const Sequence::Next& next) {
@@ -566,7 +565,7 @@ void fraAccount::ReloadStoredValues(const Sequence::Next& next) {
 }
 
 bool fraAccount::FormulaAccepted(const Outcome<SaveChecks>& checks) {
-    if (const std::optional<Refusal> refused = SubCategoryRefusal(editor().msSubCategory)) {
+    if (const auto refused = SubCategoryRefusal(editor().msSubCategory)) {
         ShowRefusal(*refused);
         return false;
     }
@@ -575,7 +574,7 @@ bool fraAccount::FormulaAccepted(const Outcome<SaveChecks>& checks) {
     const std::optional<bool> threshold = checks.value().formulaThreshold;
     if (!threshold)
         return true; // no static buying power to check
-    if (const std::optional<Refusal> refused = MaxBuyingPowerRefusal(*threshold)) {
+    if (const auto refused = MaxBuyingPowerRefusal(*threshold)) {
         ShowRefusal(*refused);
         return false;
     }
@@ -771,7 +770,7 @@ void fraAccount::CheckAccountSettings(const Sequence::Next& next, const Outcome<
     numbers.maxFloatBP = txtMaxFloatBP->text();
     numbers.floatBP = txtFloatBP->text();
     numbers.floatBPMarked = Marked(txtFloatBP);
-    std::optional<Refusal> refusal = CheckAccountNumbers(numbers);
+    std::optional<AccountRefusal> refusal = CheckAccountNumbers(numbers);
     if (!refusal)
         refusal =
             CheckAccountTexts({txtRule80->text(), txtNyseVan->text(), txtPrimaryEmail->text(),
@@ -788,7 +787,7 @@ void fraAccount::CheckAccountSettings(const Sequence::Next& next, const Outcome<
             changes.insert(AccountField::DefaultShares);
     }
 
-    if (const std::optional<Refusal> atSign = CheckAtSigns(
+    if (const std::optional<AccountRefusal> atSign = CheckAtSigns(
             Marked(txtName), txtName->text(), Marked(txtNyseVan), txtNyseVan->text())) {
         RefuseField(*atSign);
         return next();

@@ -67,6 +67,13 @@ Currency TwoPlaces(const QLineEdit* box) {
     return value ? value->rounded(2) : Currency();
 }
 
+// An error the save does not handle, in its box; the save then ends (EndSaveEarly).
+void ShowSaveError(const DbFailure& failure) {
+    ShowFailureText(failure, QStringLiteral("Error ") + QString::number(failure.number) +
+                                 QStringLiteral(" (") + failure.description +
+                                 QStringLiteral(") in procedure SaveFutures of Form frmUser"));
+}
+
 } // namespace
 
 fraFutures::fraFutures(frmUserMgmt& editor) : EditorSection(editor, 9) {
@@ -363,7 +370,7 @@ bool fraFutures::eventFilter(QObject* watched, QEvent* event) {
 
 QList<account::SectionStep> fraFutures::SaveFutures() {
     const QString trader = editor().msUser;
-    if (const std::optional<Refusal> refused = futures::SaveRefusal(txtFuturesAccount->text())) {
+    if (const auto refused = futures::SaveRefusal(txtFuturesAccount->text())) {
         ShowRefusal(*refused);
         return {};
     }
@@ -436,12 +443,6 @@ QList<account::SectionStep> fraFutures::SaveFutures() {
     return steps;
 }
 
-void fraFutures::ShowSaveError(const DbFailure& failure) {
-    setCurrentError(failure.error());
-    MsgBox(QStringLiteral("Error ") + QString::number(failure.number) + QStringLiteral(" (") +
-           failure.description + QStringLiteral(") in procedure SaveFutures of Form frmUser"));
-}
-
 void fraFutures::EndSaveEarly() {
     if (const std::function<void()> stop = std::exchange(stopSave_, {}))
         stop();
@@ -454,7 +455,7 @@ void fraFutures::CreateAccount(const QString& trader, const std::function<void()
             return futures::CreateFuturesAccount(access, trader, account);
         },
         [this, next](const Outcome<std::optional<futures::LoadedFutures>>& creation) {
-            if (ShowIfNotDone(creation, [this](const DbFailure& f) { ShowSaveError(f); }))
+            if (ShowIfNotDone(creation, &ShowSaveError))
                 return EndSaveEarly();
             if (creation.value())
                 loaded_ = *creation.value();
@@ -469,7 +470,7 @@ void fraFutures::SaveFuturesProducts(const QString& traderId, std::function<void
          changed = futures::ChangedRows(ProductRows(), loadedChecks_)] {
             return futures::SaveProducts(access, traderId, changed);
         },
-        [this, done = std::move(done)](const Outcome<Nothing>& run) {
+        [this, done = std::move(done)](const Outcome<futures::ProductsSaved>& run) {
             // Products not read or not written stay marked for the next Update.
             if (Show(run))
                 return done(false);
@@ -510,8 +511,7 @@ void fraFutures::SaveFuturesBuyingPower(std::function<void(bool)> done) {
         return EndSaveEarly(); // a bad text ends the save
     }
     // Nothing is written that the servers could not be told.
-    if (const std::optional<Refusal> refused =
-            CheckBuyingPowerFields(Trim(trader), amount.toShortText())) {
+    if (const auto refused = CheckBuyingPowerFields(Trim(trader), amount.toShortText())) {
         ShowRefusal(*refused);
         return EndSaveEarly();
     }
@@ -526,8 +526,8 @@ void fraFutures::SaveFuturesBuyingPower(std::function<void(bool)> done) {
             if (ShowIfNotDone(read))
                 return done(false);
             const Currency current = read.value();
-            if (const std::optional<Refusal> refused = futures::RaiseRefusal(
-                    isAllowed(QStringLiteral("phRaiseBP")), amount, current)) {
+            if (const auto refused = futures::RaiseRefusal(isAllowed(QStringLiteral("phRaiseBP")),
+                                                           amount, current)) {
                 ShowRefusal(*refused);
                 txtFuturesBuyingPower->setText(current.toShortText());
                 return done(true);

@@ -104,9 +104,9 @@ void fraLinks::LoadUserLinks(const QString& sUser) {
 void fraLinks::cmdAddNewLink_Click() {
     const QString source = Trim(editor().msUser);
     const QString account = Trim(txtAddNewLink->text());
-    if (const std::optional<Refusal> refused = links::NewLinkRefusal(source, account)) {
+    if (const auto refused = links::NewLinkRefusal(source, account)) {
         ShowRefusal(*refused);
-        if (refused->field == static_cast<int>(links::LinkField::Source))
+        if (refused->field == links::LinkField::Source)
             editor().txtUser->setFocus();
         else
             txtAddNewLink->setFocus();

@@ -51,7 +51,9 @@ RowsSoFar<QString> KnownUserIds(ado::Connection& cn);
 // order UA_CreateNewTrader takes them.
 inline constexpr std::array<const char*, 6> kNewTraderKinds = {
     "SERVERS", "CONFIG", "TRADING", "LAYOUT", "KEYBOARD MAPPING", "KEYBOARD MAPPING AND CONFIG"};
+enum class WizardField;
 struct NewTrader {
+    using Field = WizardField;
     QString id;
     QString fullName;
     QString password;

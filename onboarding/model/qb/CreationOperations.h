@@ -12,6 +12,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <functional>
 #include <optional>
 
@@ -80,6 +81,7 @@ enum class CreationField {
 
 // A run's choices, checked, with the summary the administrator confirms.
 struct CreationChoices {
+    using Field = CreationField;
     QString officeName;
     OfficeRecord office;
     QString password;
@@ -104,6 +106,7 @@ Outcome<CreationChoices> CheckCreation(const CreationForm& form);
 enum class CreationPart;
 struct CreationRunEnd {
     using Part = CreationPart;
+    using Field = CreationField;
     QStringList created;
     std::optional<QString> failedId;
     KeptSteps kept;       // of the failed id, on the web and historic databases
@@ -144,8 +147,8 @@ struct WizardForm {
     TraderList traders;                                  // the administrator's
     QList<OfficeRecord> offices;
 };
-// The fields a refusal of the wizard points at; a kind's source is
-// SourceOfKind plus the kind's place in kNewTraderKinds.
+// The fields a refusal of the wizard points at; the sources of the kinds
+// in the order of kNewTraderKinds.
 enum class WizardField {
     None = 0,
     Id,
@@ -155,17 +158,30 @@ enum class WizardField {
     AccountNumber,
     AccountSource,
     AllFromOne,
-    SourceOfKind
+    ServersSource,
+    ConfigSource,
+    TradingSource,
+    LayoutSource,
+    KeyboardMappingSource,
+    KeyboardMappingAndConfigSource
 };
+inline constexpr std::array<WizardField, kNewTraderKinds.size()> kKindSourceFields = {
+    WizardField::ServersSource,         WizardField::ConfigSource,
+    WizardField::TradingSource,         WizardField::LayoutSource,
+    WizardField::KeyboardMappingSource, WizardField::KeyboardMappingAndConfigSource};
 // The wizard's checks in their order: refused (in a critical box) at the
 // first that fails, else the trader UA_CreateNewTrader is given.
 Outcome<NewTrader> CheckWizardTrader(const WizardForm& form);
 // "New TraderID X was not created successfully", in a critical box.
-Refusal WizardNotCreated(const QString& id);
+FieldRefusal<WizardField> WizardNotCreated(const QString& id);
 // The form checked (refused as CheckWizardTrader refuses), then
 // UA_CreateNewTrader (refused as WizardNotCreated when it returns other
 // than 0) and its audit record, whose failure is the failed part Audit.
 enum class WizardPart { Audit = 1 };
-Outcome<> CreateWizardTrader(const Access& access, const WizardForm& form);
+struct WizardCreated {
+    using Part = WizardPart;
+    using Field = WizardField;
+};
+Outcome<WizardCreated> CreateWizardTrader(const Access& access, const WizardForm& form);
 
 } // namespace qb

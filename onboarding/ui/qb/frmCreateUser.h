@@ -119,8 +119,8 @@ private:
     void cmdCreateID_Click();
     // What the window holds for a run, before its checks.
     CreationForm Form() const;
-    // Puts the focus on the field a refusal points at (a CreationField).
-    void FocusField(int field);
+    // Puts the focus on the field a refusal points at.
+    void FocusField(CreationField field);
     void StartRun(CreationForm form);
     void TakeCompletedRun();
     void TakeFailedRun(const Outcome<CreationRunEnd>& run);

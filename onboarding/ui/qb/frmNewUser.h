@@ -16,6 +16,7 @@ class Session;
 class WindowWork;
 
 struct WizardForm;
+enum class WizardField;
 
 // "New User WIzard": creates one trader id at a time through
 // UA_CreateNewTrader, from named sources of the account fields and of six
@@ -67,8 +68,8 @@ private:
     WizardForm Form() const;
     // The combos of the kinds, in the order of kNewTraderKinds.
     QList<QComboBox*> KindCombos() const;
-    // Puts the focus on the field a refusal points at (a WizardField).
-    void FocusField(int field);
+    // Puts the focus on the field a refusal points at.
+    void FocusField(WizardField field);
     void Create(WizardForm form, const QString& id);
     QList<QComboBox*> CategoryCombos() const;
     void ShowFirstUsers();

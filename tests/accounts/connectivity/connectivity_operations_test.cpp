@@ -87,7 +87,7 @@ TEST_F(ConnectivityOperationsTest,
     ASSERT_TRUE(saved.isDone());
     EXPECT_EQ(saved.value().saved, 1);
     ASSERT_EQ(saved.failedParts().size(), 1);
-    EXPECT_TRUE(saved.failedParts().has(1));
+    EXPECT_TRUE(saved.failedParts().has(ServerSavePart::Setting));
     EXPECT_TRUE(saved.failedParts().first().description.contains("injected failure"));
     EXPECT_EQ(value("SRV_Ip_Quote") + "|" + value("SRV_Port_Quote") + "|" + value("SRV_SSL_Quote"),
               "127.0.0.5|11122|1");
@@ -149,16 +149,20 @@ TEST_F(ConnectivityOperationsTest, AConfigurationPartThatFailsLeavesTheOthersRea
 TEST_F(ConnectivityOperationsTest, RuxaSettingsAreRefusedAtTheFirstBlankBoxElseWrittenTrimmed) {
     const QStringList typed{"ALICE", " 127.0.0.1 ", "quotes", " 6000 ", "1", "0"};
     const RuxaSettings stored{"127.0.0.1:11150", "quotes:7000:x", "5000", "0", "1"};
-    const QStringList texts{"Invalid Broker ID.",        "Invalid Executor.",
-                            "Invalid Quote Server.",     "Invalid Max Shares.",
-                            "Invalid Exempt Short Sale", "Invalid BP Override."};
+    const std::pair<RuxaField, QString> refusals[] = {
+        {RuxaField::BrokerId, "Invalid Broker ID."},
+        {RuxaField::Executor, "Invalid Executor."},
+        {RuxaField::QuoteServer, "Invalid Quote Server."},
+        {RuxaField::MaxShares, "Invalid Max Shares."},
+        {RuxaField::ExemptShortSale, "Invalid Exempt Short Sale"},
+        {RuxaField::BpOverride, "Invalid BP Override."}};
     for (int blank = 0; blank < 6; ++blank) {
         QStringList boxes = typed;
         boxes[blank] = "  ";
         const auto written = WriteRuxaSettings(access(), {"ALICE", boxes, stored});
         ASSERT_TRUE(written.isRefused()) << blank;
-        EXPECT_EQ(written.refusal().text, texts[blank]);
-        EXPECT_EQ(written.refusal().field, blank + 1);
+        EXPECT_EQ(written.refusal().text, refusals[blank].second);
+        EXPECT_EQ(written.refusal().field, refusals[blank].first);
     }
     EXPECT_EQ(scalar("select MaxShares from tblRUXAUserConfig where BrokerId = 'ALICE'"), "5000");
 

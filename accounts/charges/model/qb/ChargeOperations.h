@@ -38,11 +38,12 @@ struct CommissionEdits {
     CommissionField fdid;
 };
 
-enum class CommissionWrite { Commissions, Discount, Fdid };
+enum class CommissionWrite { Commissions = 1, Discount, Fdid };
 struct CommissionSaveRun {
+    using Part = CommissionWrite;
     QList<CommissionWrite> written; // in order
     // The refusal of the write whose procedure refused it: the save ends there.
-    std::optional<Refusal> refused;
+    std::optional<Outcome<>::Refusal> refused;
 };
 // The edits checked before anything is written: refused with the box of the
 // first field that cannot be saved, failed when a number does not convert.
@@ -91,7 +92,7 @@ struct FirmAdjustmentEdits {
     QString reason;
 };
 // Why the adjustment cannot be inserted, before the administrator is asked.
-std::optional<Refusal> FirmAdjustmentRefusal(const FirmAdjustmentEdits& edits);
+std::optional<Outcome<>::Refusal> FirmAdjustmentRefusal(const FirmAdjustmentEdits& edits);
 // The adjustment with its record, refused as FirmAdjustmentRefusal says or
 // when its procedure does not take it.
 Outcome<Nothing> InsertFirmAdjustmentWithRecord(const Access& access,
@@ -100,6 +101,7 @@ Outcome<Nothing> InsertFirmAdjustmentWithRecord(const Access& access,
 Outcome<QList<QStringList>> ReadRates(const Access& access, RateKind kind, const QString& trader);
 enum class RatesPart { Charges = 1, Rebates };
 struct RatesRead {
+    using Part = RatesPart;
     QList<QStringList> charges;
     QList<QStringList> rebates;
 };
@@ -117,7 +119,7 @@ struct RateCopyRun {
     using Part = RateCopyPart;
     int copied = 0; // rows copied, in order, before the first that was not
     // The refusal of the row whose procedure refused it.
-    std::optional<Refusal> refused;
+    std::optional<Outcome<>::Refusal> refused;
 };
 // Each row with its record in a transaction of its own; the first row not
 // copied ends the copy: refused, or its failure (a rate that is no number,

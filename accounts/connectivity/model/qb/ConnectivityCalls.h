@@ -90,7 +90,17 @@ void MaintainDoneTradeRecord(ado::Connection& cn, const DoneTradeRecord& record,
 
 // ------------------------------------------------------------ RUXA
 
+// The RUXA boxes, in their order, as a refusal names the blank one.
+enum class RuxaField {
+    BrokerId = 1,
+    Executor,
+    QuoteServer,
+    MaxShares,
+    ExemptShortSale,
+    BpOverride
+};
 struct RuxaSettings {
+    using Field = RuxaField;
     QString executor;
     QString quoteServer;
     QString maxShares;

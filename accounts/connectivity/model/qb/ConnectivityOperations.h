@@ -58,11 +58,14 @@ struct ServerSetting {
     QString port;
     QString ssl; // "Yes" (blanks around it aside) on, else off
 };
+enum class ServerSavePart { Setting = 1 };
 struct ServerSave {
+    using Part = ServerSavePart;
     int saved = 0; // the settings written, in order, before a failure
 };
 // Each setting's three keys and its record in a transaction of its own; the
-// first failure ends the save, the setting's failed part (its index).
+// first failure ends the save, the failed part of the setting after the
+// `saved` ones.
 Outcome<ServerSave> SaveServerSettings(const Access& access, const QString& trader,
                                        const QList<ServerSetting>& settings);
 

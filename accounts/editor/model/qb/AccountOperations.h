@@ -37,6 +37,7 @@ struct SaveChecksInput {
 // The reads a save checks with, each with its own failure.
 enum class SaveCheckPart { FormulaThreshold = 1, StoredBalance, BuyingPowerThreshold };
 struct SaveChecks {
+    using Part = SaveCheckPart;
     std::optional<bool> formulaThreshold; // asked: the firm's maximum takes the delta
     Currency storedBalance;
     // Asked when the buying power may change (raised with the right, or lowered).

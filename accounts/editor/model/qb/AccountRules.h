@@ -90,22 +90,14 @@ struct AccountNumbers {
     bool floatBPMarked = false;
 };
 
-// A refusal's field is the account field it names (RefusalField), whose box
-// takes the focus.
-inline int RefusalField(AccountField field) {
-    return static_cast<int>(field) + 1;
-}
-inline std::optional<AccountField> RefusedField(const Refusal& refusal) {
-    if (refusal.field < 1 || refusal.field > kAccountFieldCount)
-        return std::nullopt;
-    return static_cast<AccountField>(refusal.field - 1);
-}
+// A refused value: its field's box takes the focus.
+using AccountRefusal = FieldRefusal<AccountField>;
 
 // The checks every save makes before anything is sent or written: the four
 // numeric checks, then every value that is converted to a fixed-size whole
 // number must fit it. A refusal shows a critical box titled "Invalid value";
 // nullopt when all pass.
-std::optional<Refusal> CheckAccountNumbers(const AccountNumbers& numbers);
+std::optional<AccountRefusal> CheckAccountNumbers(const AccountNumbers& numbers);
 
 // The texts sent in columns of a fixed size must fit them (an over-long text
 // would fail the save after the buying power was already pushed), and a
@@ -117,16 +109,16 @@ struct AccountTexts {
     QString userType;         // txtUserType, 3
     bool emailChanged = true; // only a changed e-mail is checked as an address
 };
-std::optional<Refusal> CheckAccountTexts(const AccountTexts& texts);
+std::optional<AccountRefusal> CheckAccountTexts(const AccountTexts& texts);
 
 // A marked Name or NYSE VAN may not hold an "@".
-std::optional<Refusal> CheckAtSigns(bool nameMarked, const QString& name, bool nyseVanMarked,
-                                    const QString& nyseVan);
+std::optional<AccountRefusal> CheckAtSigns(bool nameMarked, const QString& name, bool nyseVanMarked,
+                                           const QString& nyseVan);
 
 // What stops a buying power before it is written: the firm's maximum
 // (`accepted` is the firm's answer), a subcategory "inv" for the formula.
-std::optional<Refusal> MaxBuyingPowerRefusal(bool accepted);
-std::optional<Refusal> SubCategoryRefusal(const QString& subCategory);
+std::optional<Outcome<>::Refusal> MaxBuyingPowerRefusal(bool accepted);
+std::optional<Outcome<>::Refusal> SubCategoryRefusal(const QString& subCategory);
 
 // Max Order Size bounds Max Quantity: the lowered Max Quantity, or nullopt
 // when it stays (Max Order Size empty, not numeric, 0 or not below it).

@@ -33,10 +33,13 @@ CreateFuturesAccount(const Access& access, const QString& trader, const QString&
 // What of the products' save fails on its own: the read of those stored
 // (then nothing is written), each product not written.
 enum class ProductsPart { Stored = 1, Product };
+struct ProductsSaved {
+    using Part = ProductsPart;
+};
 // The products whose check changed since the load, against those stored now;
 // done with what failed in failedParts().
-Outcome<Nothing> SaveProducts(const Access& access, const QString& trader,
-                              const QList<ProductRow>& changed);
+Outcome<ProductsSaved> SaveProducts(const Access& access, const QString& trader,
+                                    const QList<ProductRow>& changed);
 
 // False when someone else changed the account since the load; a record not
 // written is in failedParts().

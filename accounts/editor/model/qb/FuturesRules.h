@@ -13,9 +13,9 @@
 namespace qb::futures {
 
 // A save needs the futures account # (as typed).
-std::optional<Refusal> SaveRefusal(const QString& account);
+std::optional<Outcome<>::Refusal> SaveRefusal(const QString& account);
 // A futures buying power above the stored one takes the right to raise it.
-std::optional<Refusal> RaiseRefusal(bool mayRaise, Currency amount, Currency stored);
+std::optional<Outcome<>::Refusal> RaiseRefusal(bool mayRaise, Currency amount, Currency stored);
 
 // A product is its symbol and its type (trimmed; letter case counts).
 struct Product {

@@ -18,10 +18,11 @@ QString AddLinkQuestion(const QString& source, const QString& account, const QSt
 // The fields of a new link a refusal names.
 enum class LinkField { Source = 1, Account };
 // A new link needs a trader looked up and an account typed (both trimmed).
-std::optional<Refusal> NewLinkRefusal(const QString& source, const QString& account);
+std::optional<FieldRefusal<LinkField>> NewLinkRefusal(const QString& source,
+                                                      const QString& account);
 
 // What usp_MultiAccountCreate_V2's return value refuses; none: the link was written.
-std::optional<Refusal> AddLinkRefusal(int returnValue, const QString& source,
-                                      const QString& account);
+std::optional<Outcome<>::Refusal> AddLinkRefusal(int returnValue, const QString& source,
+                                                 const QString& account);
 
 } // namespace qb::links

@@ -1,5 +1,6 @@
 #pragma once
 #include "qb/AccountOperations.h"
+#include "qb/AccountRules.h"
 #include "qb/BuyingPowerTexts.h"
 #include "qb/Currency.h"
 #include "qb/EditorSection.h"
@@ -96,7 +97,7 @@ private:
     bool KeyPress(QWidget* box, QKeyEvent* key);
     bool PasteInto(QWidget* box);
     // Shows a check's refusal and puts the focus on its field's box.
-    void RefuseField(const Refusal& refusal);
+    void RefuseField(const account::AccountRefusal& refusal);
     // The save's steps after its reads: the checks in their order, the
     // writes, then the push and the boxes; each ends by calling `next`.
     void CheckAccountSettings(const Sequence::Next& next,

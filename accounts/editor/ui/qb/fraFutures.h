@@ -67,8 +67,6 @@ private:
                                  std::function<void(bool)> done);
     void SaveFuturesBPFormula(std::function<void(bool)> done);
     QList<FormulaPart> FormulaParts() const;
-    // An error the save does not handle, in its box; the save then ends (EndSaveEarly).
-    void ShowSaveError(const DbFailure& failure);
     void EndSaveEarly();
     void OnItemChanged(QTreeWidgetItem* item, int column);
     void SelectAll();

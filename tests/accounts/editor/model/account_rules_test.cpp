@@ -193,7 +193,7 @@ TEST(AccountChecks, RefusalsInOrderWithTheirBoxes) {
         c.change(n);
         const auto refusal = CheckAccountNumbers(n);
         ASSERT_TRUE(refusal.has_value()) << c.text;
-        EXPECT_EQ(RefusedField(*refusal), c.field);
+        EXPECT_EQ(refusal->field, c.field);
         EXPECT_EQ(refusal->text, c.text);
         EXPECT_EQ(refusal->style, qb::vbCritical);
         EXPECT_EQ(refusal->title, "Invalid value");
@@ -219,17 +219,16 @@ TEST(AccountChecks, TextsThatFitTheirColumns) {
     EXPECT_EQ(CheckAccountTexts({"A", " " + QString(32, 'v') + " ", longest, "mgn"}), std::nullopt);
     const auto capacity = CheckAccountTexts({"AB", "", "", ""});
     ASSERT_TRUE(capacity);
-    EXPECT_EQ(RefusedField(*capacity), AccountField::OrderCapacity);
+    EXPECT_EQ(capacity->field, AccountField::OrderCapacity);
     EXPECT_EQ(capacity->text, "Capacity can hold at most 1 character");
     EXPECT_EQ(CheckAccountTexts({"", QString(33, 'v'), "", ""})->text,
               "NYSE VAN can hold at most 32 characters");
-    EXPECT_EQ(CheckAccountTexts({"", "", "e" + longest, ""})->field,
-              RefusalField(AccountField::Email));
+    EXPECT_EQ(CheckAccountTexts({"", "", "e" + longest, ""})->field, AccountField::Email);
     // A changed e-mail is an address or empty (to clear it); one left as it
     // was loaded is not judged again.
     const auto address = CheckAccountTexts({"", "", "x'; drop table tblUser; --", ""});
     ASSERT_TRUE(address);
-    EXPECT_EQ(address->field, RefusalField(AccountField::Email));
+    EXPECT_EQ(address->field, AccountField::Email);
     EXPECT_EQ(address->text, "Primary Email must be an address such as name@example.com");
     EXPECT_EQ(CheckAccountTexts({"", "", " ", ""}), std::nullopt);
     EXPECT_EQ(CheckAccountTexts({"", "", "legacy text", "", false}), std::nullopt);

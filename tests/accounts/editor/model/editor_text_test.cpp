@@ -24,7 +24,7 @@ TEST(EditorText, ClearingAccountRule) {
                 .has_value(),
             c.refused)
             << c.firm << " / " << c.account;
-    const std::optional<Refusal> refusal = ClearingAccountRefusal("Jvevir Ozur", "5001");
+    const auto refusal = ClearingAccountRefusal("Jvevir Ozur", "5001");
     ASSERT_TRUE(refusal);
     EXPECT_EQ(refusal->text, "This is not valid account for Vevir Ozur firm,\r\n"
                              "contact tech support for further information.");

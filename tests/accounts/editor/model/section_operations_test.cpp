@@ -103,14 +103,14 @@ TEST_F(SectionOperationsTest, AProductNotWrittenLeavesTheOthersWritten) {
     };
 
     db().exec("alter function UAD_GetTraderProducts rename to qb_test_gone");
-    const Outcome<Nothing> unread = futures::SaveProducts(access, "ALICE", changed);
+    const Outcome<futures::ProductsSaved> unread = futures::SaveProducts(access, "ALICE", changed);
     db().exec("alter function qb_test_gone rename to UAD_GetTraderProducts");
     ASSERT_TRUE(unread.isDone());
     ASSERT_EQ(unread.failedParts().size(), 1);
     EXPECT_TRUE(unread.failedParts().has(futures::ProductsPart::Stored));
     EXPECT_TRUE(held().isEmpty());
 
-    const Outcome<Nothing> saved = futures::SaveProducts(access, "ALICE", changed);
+    const Outcome<futures::ProductsSaved> saved = futures::SaveProducts(access, "ALICE", changed);
     ASSERT_TRUE(saved.isDone());
     ASSERT_EQ(saved.failedParts().size(), 1);
     EXPECT_TRUE(saved.failedParts().has(futures::ProductsPart::Product));
