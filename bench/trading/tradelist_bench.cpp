@@ -40,10 +40,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <cctype>
 #include <fstream>
 #include <functional>
 #include <malloc.h>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -240,6 +242,30 @@ double keptAfterClose(long beforeKb, int ms = 2000) {
     return (bench::statusKb("VmRSS") - beforeKb) / 1024.0;
 }
 
+// Where the resident size lies now (MB): the main heap, other anonymous
+// memory (the other threads' heaps, large blocks, pools) and files; and of
+// the heaps' blocks, what is in use and what is free.
+void printWhereKept(const char* when) {
+    std::ifstream in("/proc/self/smaps");
+    std::string line, name;
+    double heap = 0, anon = 0, files = 0;
+    while (std::getline(in, line)) {
+        if (!line.empty() && std::isxdigit(static_cast<unsigned char>(line[0])) &&
+            line.find('-') != std::string::npos) {
+            const auto parts = QString::fromStdString(line).simplified().split(QLatin1Char(' '));
+            name = parts.size() > 5 ? parts[5].toStdString() : std::string();
+        } else if (line.rfind("Rss:", 0) == 0) {
+            const double mb = std::atol(line.c_str() + 4) / 1024.0;
+            (name == "[heap]" ? heap : name.empty() ? anon : files) += mb;
+        }
+    }
+    const struct mallinfo2 heaps = mallinfo2();
+    std::printf("  %s: main heap %.1f MB, other anonymous %.1f MB, files %.1f MB; heaps' blocks "
+                "in use %.1f MB, free %.1f MB, large blocks %.1f MB\n",
+                when, heap, anon, files, heaps.uordblks / 1048576.0, heaps.fordblks / 1048576.0,
+                heaps.hblkhd / 1048576.0);
+}
+
 // `startKb`: the resident size before any list was loaded; what the heap keeps
 // of any earlier phase counts against the list closed.
 void measureMode(qb::Session& session, const QString& database, qb::frmTrade& reports,
@@ -290,9 +316,11 @@ void measureMode(qb::Session& session, const QString& database, qb::frmTrade& re
     // size just before each, only the first would show it).
     bench::Samples keptOver10s;
     keptOver10s.add(keptAfterClose(startKb, 8000) / 20);
+    printWhereKept("10 s after closing");
     for (int again = 0; again < 2; ++again) {
         loadList(session, reports, button, [](qb::frmTradeList&) {});
         keptOver10s.add(keptAfterClose(startKb, 10000) / 20);
+        printWhereKept("10 s after closing");
     }
 
     // Cancel on the first rows.
@@ -373,6 +401,7 @@ int main(int argc, char** argv) {
                                "null, null, null, null, null, null, null, 0, 'All', 'QBTR', null, "
                                "null, null)";
     const long startKb = bench::statusKb("VmRSS");
+    printWhereKept("before any list");
     auto* reports = static_cast<frmTrade*>(
         forms::Open(session, QStringLiteral("frmTrade"), forms::Mode::SingleRestored));
     if (!reports || !QTest::qWaitForWindowActive(reports)) {

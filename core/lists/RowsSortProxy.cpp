@@ -58,7 +58,7 @@ RowsSortProxy::RowsSortProxy(QAbstractItemModel* source, std::function<QString(i
     connect(source, &QObject::destroyed, this, [this] {
         beginResetModel();
         gone_ = true; // its model part is destroyed already
-        rows_.clear();
+        rows_.release();
         proxyOfMade_ = false;
         forgetKeys();
         endResetModel();
@@ -189,23 +189,21 @@ int RowsSortProxy::proxyRow(int sourceRow) const {
 // A list's keys are freed on the releasing thread, as its rows are.
 void RowsSortProxy::forgetKeys() {
     struct Held {
-        std::deque<uint64_t> keys;
         MemoryPool blocks;
         std::vector<QString> wide;
     };
-    if (!keys_.empty() || !blocks_.empty() || !wide_.empty())
-        ReleaseAside(Held{std::exchange(keys_, {}), std::move(keyPool_), std::exchange(wide_, {})});
+    keys_.release();
+    if (!blocks_.empty() || !wide_.empty())
+        ReleaseAside(Held{std::move(keyPool_), std::exchange(wide_, {})});
     blocks_.clear();
     blockUsed_ = 0;
 }
 
 RowsSortProxy::~RowsSortProxy() {
     forgetKeys();
-    struct Held {
-        std::deque<int> rows;
-        std::vector<int> proxyOf;
-    };
-    ReleaseAside(Held{std::exchange(rows_, {}), std::exchange(proxyOf_, {})});
+    rows_.release();
+    if (!proxyOf_.empty())
+        ReleaseAside(std::exchange(proxyOf_, {}));
 }
 
 const char* RowsSortProxy::keyBytes(uint64_t key) const {

@@ -5,6 +5,7 @@
 #include "qb/MemoryPool.h"
 #include "qb/NumberEntry.h"
 #include "qb/NumberText.h"
+#include "qb/PooledDeque.h"
 #include "qb/ServerTypes.h"
 #include "qb/TextHelpers.h"
 #include "qb/TraderList.h"
@@ -18,8 +19,10 @@
 #include <cstring>
 #include <deque>
 #include <fstream>
+#include <malloc.h>
 #include <memory>
 #include <thread>
+#include <vector>
 
 using namespace qb;
 
@@ -344,6 +347,37 @@ TEST(ReleaseAside, DestroysWhatItIsHandedOnAThreadOfItsOwnInOrder) {
     ReleaseAside(std::move(rows));
     WaitForReleases();
     EXPECT_LT(residentMegabytes() - before, kLeftResident);
+}
+// A list's per-row order takes nothing from the heap the rest of the program
+// uses, so freeing it leaves no holes there; it behaves as a deque, empty or
+// copied, and released its memory goes back to the system whole.
+TEST(PooledDeque, KeepsRowsOutOfTheHeapAndGivesThemBackWhole) {
+    PooledDeque<int> rows;
+    rows.insert(rows.begin(), 3); // nothing stored yet
+    rows.insert(rows.begin(), 2, 1);
+    rows.erase(rows.begin());
+    PooledDeque<int> copy = rows;
+    rows[0] = 9;
+    EXPECT_EQ(std::vector<int>(copy.begin(), copy.end()), (std::vector<int>{1, 3}));
+
+    const long before = residentMegabytes();
+    const size_t heapBefore = mallinfo2().arena;
+    for (int i = 0; i < 16 * 1024 * 1024; ++i)
+        rows.push_back(i);
+    EXPECT_EQ(rows[12346], 12344);
+#if !defined(__SANITIZE_ADDRESS__)
+    EXPECT_LT(mallinfo2().arena - heapBefore, size_t(1024 * 1024))
+        << "its blocks came off the heap";
+#endif
+    EXPECT_GE(residentMegabytes() - before, 48);
+    const int asked = ReleasesAsked();
+    rows.release();
+    EXPECT_TRUE(rows.empty());
+    EXPECT_EQ(ReleasesAsked(), asked + 1) << "freed on the releasing thread";
+    WaitForReleases();
+    EXPECT_LT(residentMegabytes() - before, kLeftResident);
+    rows.push_back(5);
+    EXPECT_EQ(rows.size(), 1u);
 }
 #endif
 

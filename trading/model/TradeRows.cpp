@@ -445,11 +445,11 @@ TradeListModel::~TradeListModel() {
 void TradeListModel::releaseRows() {
     struct Held {
         std::vector<ListSource> sources;
-        std::deque<Entry> entries, loadedEntries;
         std::vector<bool> checked, ghosted;
     };
-    ReleaseAside(Held{std::exchange(sources_, {}), std::exchange(entries_, {}),
-                      std::exchange(loadedEntries_, {}), std::exchange(checked_, {}),
+    entries_.release();
+    loadedEntries_.release();
+    ReleaseAside(Held{std::exchange(sources_, {}), std::exchange(checked_, {}),
                       std::exchange(ghosted_, {})});
 }
 
@@ -532,7 +532,7 @@ QString TradeListModel::copyLine(int row) const {
 }
 
 QString TradeListModel::copyText(long rows) const {
-    const std::deque<Entry>& order = rowsRemoved_ ? loadedEntries_ : entries_;
+    const PooledDeque<Entry>& order = rowsRemoved_ ? loadedEntries_ : entries_;
     QString text;
     rows = std::min<long>(rows, long(order.size()));
     for (long r = 0; r < rows; ++r)

@@ -20,12 +20,12 @@
 #include "qb/BackgroundQuery.h"
 #include "qb/CellTexts.h"
 #include "qb/MemoryPool.h"
+#include "qb/PooledDeque.h"
 
 #include <QAbstractProxyModel>
 #include <QAbstractTableModel>
 #include <QColor>
 #include <QHash>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -187,7 +187,7 @@ private:
     Qt::SortOrder order_ = Qt::AscendingOrder;
     // Arrays that grow with the list are deques: growing never copies them
     // whole (which faults in all their pages again at once).
-    std::deque<int> rows_;             // shown row -> source row
+    PooledDeque<int> rows_;            // shown row -> source row
     mutable std::vector<int> proxyOf_; // source row -> shown row, made when asked
     mutable bool proxyOfMade_ = false;
     // Persistent indexes across a layout change of the source.
@@ -197,7 +197,7 @@ private:
     // plain ASCII texts in lower case packed in blocks (a few bytes a row),
     // other texts whole.
     const char* keyBytes(uint64_t key) const;
-    mutable std::deque<uint64_t> keys_;
+    mutable PooledDeque<uint64_t> keys_;
     mutable MemoryPool keyPool_; // the blocks: given back whole with the keys
     mutable std::vector<char*> blocks_;
     mutable size_t blockUsed_ = 0;

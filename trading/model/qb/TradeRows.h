@@ -5,6 +5,7 @@
 // rows themselves and a few bytes per shown row.
 #include "ado/Ado.h"
 #include "qb/Currency.h"
+#include "qb/PooledDeque.h"
 #include "qb/RowsModel.h"
 
 #include <QAbstractTableModel>
@@ -12,7 +13,6 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
-#include <deque>
 #include <vector>
 
 namespace qb {
@@ -98,11 +98,11 @@ private:
     QStringList titles_;
     QList<Qt::Alignment> alignments_;
     std::vector<ListSource> sources_;
-    std::deque<Entry> entries_; // grows without copying itself whole
+    PooledDeque<Entry> entries_; // grows without copying itself whole
     std::vector<bool> checked_;
     std::vector<bool> ghosted_;
     // The rows in read order as loaded, kept once a row was removed.
-    std::deque<Entry> loadedEntries_;
+    PooledDeque<Entry> loadedEntries_;
     bool rowsRemoved_ = false;
     QString lineOf(const Entry& entry) const;
     void releaseRows();
