@@ -26,7 +26,7 @@ void SendLogoffTexts(ServerMessaging& messaging, const logoff::LogoffTexts& text
 // The writes ending a log-off: a failure of them all is one of a procedure,
 // and the log-off goes on. Stopped under way (Exit's Stop), it says nothing.
 Outcome<LogoffWritesEnd> LogoffWritten(const Access& access, const LogoffWrites& writes) {
-    const Outcome<> written = RunLogoffWrites(access, writes);
+    const Outcome<LogoffWritesEnd> written = RunLogoffWrites(access, writes);
     if (async::detail::CancelRequested())
         return Outcome<LogoffWritesEnd>::Cancelled();
     return GoingOn(written, LogoffPart::Procedure);

@@ -233,8 +233,8 @@ Outcome<MarkedUsers> MarkOfficeLoggedOff(const Access& access, const QString& ac
     });
 }
 
-Outcome<> RunLogoffWrites(const Access& access, const LogoffWrites& writes) {
-    Failures failed;
+Outcome<LogoffWritesEnd> RunLogoffWrites(const Access& access, const LogoffWrites& writes) {
+    Outcome<LogoffWritesEnd>::Failures failed;
     ado::Connection cn;
     std::optional<DbFailure> unopened; // every write fails with it
     try {
@@ -264,7 +264,7 @@ Outcome<> RunLogoffWrites(const Access& access, const LogoffWrites& writes) {
             attempt(LogoffPart::Procedure, [&] { procedure(cn, writes.traderList, frontEnd); });
     for (const QString& details : writes.auditsAfter)
         audit(details);
-    return Outcome<>::Done({}, std::move(failed));
+    return Outcome<LogoffWritesEnd>::Done({}, std::move(failed));
 }
 
 // ---- messages

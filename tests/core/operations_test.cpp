@@ -457,8 +457,10 @@ concept CanAdd = requires(F& f, DbFailure d, P p) {
 static_assert(CanAsk<LoadFailures, LoadPart> && CanAdd<LoadFailures, LoadPart>);
 static_assert(!CanAsk<LoadFailures, OtherPart> && !CanAsk<LoadFailures, int>);
 static_assert(!CanAdd<LoadFailures, OtherPart>);
-// The untyped ones (until each operation names its enums) take any.
-static_assert(CanAsk<PartFailures<AnyEnum>, OtherPart> && CanAsk<PartFailures<AnyEnum>, LoadPart>);
+// An outcome whose value names no parts or fields takes none.
+static_assert(!CanAsk<Outcome<int>::Failures, LoadPart> &&
+              !CanAdd<Outcome<int>::Failures, LoadPart>);
+static_assert(!std::is_constructible_v<Outcome<int>::Refusal, QString, int, QString, LoadField>);
 // A value that cannot name its parts is given them.
 static_assert(CanAsk<Outcome<WithParts<int, LoadPart>>::Failures, LoadPart> &&
               !CanAsk<Outcome<WithParts<int, LoadPart>>::Failures, OtherPart>);

@@ -45,7 +45,7 @@ protected:
     }
     // The parts of a done outcome's failures, in their order.
     template <class T> static auto partsOf(const Outcome<T>& outcome) {
-        QList<typename Outcome<T>::Failures::PartNumber> parts;
+        QList<typename Outcome<T>::Part> parts;
         for (const auto& entry : outcome.failedParts())
             parts << entry.part;
         return parts;
@@ -124,11 +124,11 @@ TEST_F(SessionOperationsTest, ALogoffTriesEveryWriteAndGivesEachFailureAsItsPart
     db().exec("create or replace function CS_UpdateLogon_v5(TraderList text, FrontEnd integer) "
               "returns void language plpgsql as $$ begin raise exception 'injected'; end $$");
     const LogoffWrites writes{{"first", "second"}, "S1,S2", {1, 4}, {"third"}};
-    const Outcome<> written = RunLogoffWrites(access_, writes);
+    const Outcome<LogoffWritesEnd> written = RunLogoffWrites(access_, writes);
     ASSERT_TRUE(written.isDone());
-    const int audit = static_cast<int>(LogoffPart::Audit);
-    const int procedure = static_cast<int>(LogoffPart::Procedure);
-    EXPECT_EQ(partsOf(written), (QList<int>{audit, procedure, procedure}));
+    const LogoffPart audit = LogoffPart::Audit;
+    const LogoffPart procedure = LogoffPart::Procedure;
+    EXPECT_EQ(partsOf(written), (QList<LogoffPart>{audit, procedure, procedure}));
     EXPECT_EQ(audits(), (QStringList{QString::number(AuditLogoff) + " first",
                                      QString::number(AuditLogoff) + " third"}));
     // The second procedure ran for each front end: no session is left open.
@@ -137,10 +137,10 @@ TEST_F(SessionOperationsTest, ALogoffTriesEveryWriteAndGivesEachFailureAsItsPart
 
     // Without a connection every write fails with the same failure.
     access_.productionDB = "Provider=SQLOLEDB;Data Source=127.0.0.1,1;Initial Catalog=x;";
-    const Outcome<> unopened = RunLogoffWrites(access_, writes);
+    const Outcome<LogoffWritesEnd> unopened = RunLogoffWrites(access_, writes);
     ASSERT_TRUE(unopened.isDone());
     EXPECT_EQ(partsOf(unopened),
-              (QList<int>{audit, audit, procedure, procedure, procedure, procedure, audit}));
+              (QList<LogoffPart>{audit, audit, procedure, procedure, procedure, procedure, audit}));
 }
 
 TEST_F(SessionOperationsTest, AnOfficesTradersAreReadAfterAMarkThatFailed) {

@@ -185,7 +185,7 @@ void frmTradeList::StartOrders(OrderAction action, bool all, const std::vector<i
         if (const QString id = model_->toolTip(row); !id.isEmpty())
             orders.push_back({row, id, model_->text(row, listcolumns::User)});
     OrderRunWindow window;
-    window.failed = [](const Failures& failed) { ShowFailures(failed); };
+    window.failed = [](const PartFailures<OrderPart>& failed) { ShowFailures(failed); };
     window.send = [this, action, confirm = !all](const ListedOrder& order, const QString& address,
                                                  std::function<void(OrderResult)> done) {
         SendOrder(order, action, confirm, address, std::move(done));

@@ -12,7 +12,7 @@ namespace qb::account {
 namespace {
 
 template <class T>
-Outcome<T> Ended(const Outcome<>& ended, const T& value, const Failures& failed) {
+Outcome<T> Ended(const Outcome<>& ended, const T& value, const PartFailures<PushPart>& failed) {
     if (ended.isDone())
         return Outcome<T>::Done(value, failed);
     return ActionOutcome(ended, value);
@@ -22,7 +22,7 @@ Outcome<T> Ended(const Outcome<>& ended, const T& value, const Failures& failed)
 struct MassUpdate {
     MassUpdateRun run;
     QList<AuditEntry> records;
-    Failures failed;
+    PartFailures<PushPart> failed;
 };
 
 void PushLine(ServerMessaging& messaging, QObject* guard, const std::shared_ptr<MassUpdate>& update,
@@ -95,7 +95,7 @@ async::Handle StartFuturesOnTheFly(QObject* guard, const Access& access, ServerM
     struct Sending {
         FuturesPush push;
         QString details;
-        Failures failed;
+        PartFailures<PushPart> failed;
     };
     auto sending = std::make_shared<Sending>();
     Sequence send(guard, QStringLiteral("A futures buying power of ") + trader);

@@ -33,30 +33,15 @@ struct DbFailure {
 
 struct Nothing {};
 
-// The part or field of an operation not yet typed by its own enum: any enum,
-// kept as its number. Goes once every operation names its enums.
-struct AnyEnum {};
-
 // The parts and fields of an operation that names none: its failures name
 // no part, its refusal no field.
 enum class NoPart {};
 enum class NoField {};
 
 namespace outcome_detail {
-template <class Enum> using Number = std::conditional_t<std::is_same_v<Enum, AnyEnum>, int, Enum>;
-// An operation's own enum only; an untyped one takes any enum or number.
+// An operation's own enum only.
 template <class Enum, class Given>
-concept Names = std::is_same_v<Given, Enum> ||
-    (std::is_same_v<Enum, AnyEnum> && (std::is_enum_v<Given> || std::is_integral_v<Given>));
-template <class Enum, class Given> Number<Enum> NumberOf(Given given) {
-    if constexpr (std::is_same_v<Enum, AnyEnum>)
-        return static_cast<int>(given);
-    else
-        return given;
-}
-// Parts that name nothing of their own.
-template <class Part>
-concept NoParts = std::is_same_v<Part, NoPart> || std::is_same_v<Part, AnyEnum>;
+concept Names = std::is_same_v<Given, Enum>;
 } // namespace outcome_detail
 
 // Why an operation did not do its work, as the window shows it: the text in a
@@ -69,8 +54,7 @@ template <class Field> struct FieldRefusal {
     template <class Given>
     requires outcome_detail::Names<Field, Given> FieldRefusal(QString text, int style,
                                                               QString title, Given field)
-        : text(std::move(text)), style(style), title(std::move(title)),
-          field(outcome_detail::NumberOf<Field>(field)) {}
+        : text(std::move(text)), style(style), title(std::move(title)), field(field) {}
     // A refusal that names no field is any operation's.
     template <class Other>
     requires(std::is_same_v<Other, NoField> && !std::is_same_v<Field, NoField>)
@@ -80,9 +64,8 @@ template <class Field> struct FieldRefusal {
     QString text;
     int style = vbExclamation;
     QString title;
-    outcome_detail::Number<Field> field{};
+    Field field{};
 };
-using Refusal = FieldRefusal<AnyEnum>;
 
 // The failures of an outcome made of several parts, each read or written on
 // its own so that one failing does not stop the others: in the order they
@@ -90,35 +73,22 @@ using Refusal = FieldRefusal<AnyEnum>;
 // 0 when it names none). Asking with another operation's enum does not compile.
 template <class Part> class PartFailures {
 public:
-    using PartNumber = outcome_detail::Number<Part>;
     struct Entry {
-        PartNumber part{};
+        Part part{};
         DbFailure failure;
     };
 
-    PartFailures() = default;
-    // An untyped one takes typed failures, by number (until every operation
-    // names its enums).
-    template <class Other>
-    requires(std::is_same_v<Part, AnyEnum> && !std::is_same_v<Other, AnyEnum>)
-        PartFailures(const PartFailures<Other>& typed) {
-        for (const typename PartFailures<Other>::Entry& entry : typed)
-            entries_.append({static_cast<int>(entry.part), entry.failure});
-    }
-
-    void add(DbFailure failure) { entries_.append({PartNumber{}, std::move(failure)}); }
+    void add(DbFailure failure) { entries_.append({Part{}, std::move(failure)}); }
     template <class Given>
     requires outcome_detail::Names<Part, Given>
-    void add(DbFailure failure, Given part) {
-        entries_.append({outcome_detail::NumberOf<Part>(part), std::move(failure)});
-    }
+    void add(DbFailure failure, Given part) { entries_.append({part, std::move(failure)}); }
     void append(const PartFailures& more) { entries_.append(more.entries_); }
-    // Failures that name no part join as such (an untyped one's by number).
+    // Failures that name no part join as such.
     template <class Other>
-    requires(outcome_detail::NoParts<Other> &&
-             !std::is_same_v<Other, Part>) void append(const PartFailures<Other>& more) {
+    requires(std::is_same_v<Other, NoPart> &&
+             !std::is_same_v<Part, NoPart>) void append(const PartFailures<Other>& more) {
         for (const typename PartFailures<Other>::Entry& entry : more)
-            entries_.append({static_cast<PartNumber>(entry.part), entry.failure});
+            add(entry.failure);
     }
 
     bool empty() const { return entries_.isEmpty(); }
@@ -129,7 +99,7 @@ public:
     requires outcome_detail::Names<Part, Given>
     const DbFailure* of(Given part) const {
         for (const Entry& entry : entries_)
-            if (entry.part == outcome_detail::NumberOf<Part>(part))
+            if (entry.part == part)
                 return &entry.failure;
         return nullptr;
     }
@@ -142,7 +112,6 @@ public:
 private:
     QList<Entry> entries_;
 };
-using Failures = PartFailures<AnyEnum>;
 
 namespace outcome_detail {
 template <class T>
@@ -169,16 +138,16 @@ template <class T, class P, class F = NoField> struct WithParts {
 };
 
 // An outcome's parts and refusal fields are those its value type names
-// (`using Part = ...; using Field = ...;`), else any enum.
+// (`using Part = ...; using Field = ...;`), else none.
 template <class T = Nothing> class Outcome {
 public:
     using Value = T;
     using Part =
         typename std::conditional_t<outcome_detail::NamesParts<T>, outcome_detail::PartOf<T>,
-                                    std::type_identity<AnyEnum>>::type;
+                                    std::type_identity<NoPart>>::type;
     using Field =
         typename std::conditional_t<outcome_detail::NamesFields<T>, outcome_detail::FieldOf<T>,
-                                    std::type_identity<AnyEnum>>::type;
+                                    std::type_identity<NoField>>::type;
     using Failures = PartFailures<Part>;
     using Refusal = FieldRefusal<Field>;
 

@@ -55,9 +55,6 @@ async::Handle StartMessageSend(ServerMessaging& messaging, const Access& access,
 
 // ---- log-off
 
-// The end of a log-off's writes: a failure of them all is a failed part.
-using LogoffWritesEnd = WithParts<Nothing, LogoffPart>;
-
 // What a log-off shows as it goes, on the session's thread (the window may
 // be gone meanwhile).
 struct LogoffShow {

@@ -123,7 +123,9 @@ struct LogoffWrites {
     QList<int> frontEnds;
     QStringList auditsAfter;
 };
-Outcome<> RunLogoffWrites(const Access& access, const LogoffWrites& writes);
+// The end of a log-off's writes: each failed write is a failed part.
+using LogoffWritesEnd = WithParts<Nothing, LogoffPart>;
+Outcome<LogoffWritesEnd> RunLogoffWrites(const Access& access, const LogoffWrites& writes);
 
 // ---- messages
 

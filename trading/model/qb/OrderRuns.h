@@ -44,7 +44,7 @@ struct OrderRun {
 // What the window does in a run, on its thread.
 struct OrderRunWindow {
     // The failures of a step (a look-up, a record); the run goes on.
-    std::function<void(const Failures&)> failed;
+    std::function<void(const PartFailures<OrderPart>&)> failed;
     // The order's send once its executor's address is known (empty when
     // unknown); `done` once, with how it ended.
     std::function<void(const ListedOrder&, const QString& address,

@@ -39,6 +39,7 @@ enum class PushPart {
 // the pushes (done when none did), and the traders whose messages did not
 // reach every configuration server.
 struct MassUpdateRun {
+    using Part = PushPart;
     Outcome<> stopped = Outcome<>::Done();
     QStringList notSent;
 };
@@ -56,6 +57,7 @@ async::Handle StartMassUpdate(QObject* guard, const Access& access, ServerMessag
 // that could not carry the amount (done when it could), and the text of the
 // box that confirms it was sent.
 struct FuturesPush {
+    using Part = PushPart;
     Outcome<> refused = Outcome<>::Done();
     QString confirmation;
 };
