@@ -130,18 +130,6 @@ TEST_F(ListReportTest, RowsOfBothResultSetsTrimmedFormattedAndFiltered) {
     EXPECT_TRUE(dialogs.boxes().empty());
 }
 
-TEST_F(ListReportTest, AWindowsOwnFilterShowsTheKeptRowsAgain) {
-    window->Load(1);
-    ReportList* list = window->lvRows;
-    list->rowFilter = [](const ReportRow& row) { return row.value("amount").toDouble() >= 1; };
-    list->clearRows();
-    for (const ado::Rows& set : window->load().results(0))
-        list->appendResult(set);
-    EXPECT_EQ(copied(), kHeader + kAlice +
-                            "bob     LONGSYMBOLNAME  1,000,000.00    w  \r\n"
-                            "bob     LAST            1.00        v  \r\n");
-}
-
 TEST_F(ListReportTest, CopyBeforeAnyLoadRunsTheCaptionsTogether) {
     EXPECT_EQ(copied(), "TraderSymbolAmountNote\r\n" + QString(22, '-') + "\r\n");
 }

@@ -128,6 +128,7 @@ void ReportLoad::fill(const QList<ReportQuery>& queries, const ado::Connection& 
 
 void ReportLoad::end(const Outcome<>& outcome) {
     running_ = false;
+    ReleaseAside(std::exchange(results_, {})); // the lists hold their rows now
     // Counts as running until the window has taken the outcome.
     const std::shared_ptr<void> awaited = std::exchange(awaited_, {});
     if (hourglass_ && MousePointer() == vbHourglass)
@@ -143,14 +144,6 @@ void ReportLoad::cancel() {
         return;
     }
     query_.cancel();
-}
-
-QList<ado::Rows> ReportLoad::results(int query) const {
-    QList<ado::Rows> sets;
-    for (const Result& result : results_)
-        if (result.query == query)
-            sets.append(result.rows);
-    return sets;
 }
 
 } // namespace qb

@@ -189,8 +189,6 @@ void ReportList::appendResult(const ado::Rows& result) {
             if (!IsAllowedTrader(traderSessionOrFail(), row.text(traderField)))
                 continue;
         }
-        if (rowFilter && !rowFilter(row))
-            continue;
         QStringList cells;
         for (const ReportColumn& column : columns_)
             cells.append(cellText(column, row));

@@ -71,9 +71,6 @@ public:
     void start(const ado::Connection& like, QList<ReportQuery> queries);
     void cancel();
     bool isRunning() const { return running_; }
-    // The result sets of one query of the last load that ran, in order (kept
-    // until the next load: a window can show them again under a filter).
-    QList<ado::Rows> results(int query) const;
 
     // The result sets of a load, each with the query it came from.
     struct Result {

@@ -96,9 +96,6 @@ public:
     // Skip result rows whose trimmed value of this field IsAllowedTrader refuses.
     QString traderField;
     const Session* traderSession = nullptr; // whose traders traderField admits
-    // Skip result rows this refuses (a window's own filter over rows it kept:
-    // clearRows, then appendResult of ReportLoad::results again).
-    std::function<bool(const ReportRow&)> rowFilter;
     CopyWidthsWhen widthsWhen = CopyWidthsWhen::Always;
     // A click on a column header sorts the list by its text, ascending; later
     // loads keep the sort.
