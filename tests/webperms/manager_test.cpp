@@ -2,6 +2,7 @@
 #include "qbtest/Operations.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPalette>
 #include <QPushButton>
