@@ -361,7 +361,8 @@ TEST(PooledDeque, KeepsRowsOutOfTheHeapAndGivesThemBackWhole) {
     EXPECT_EQ(std::vector<int>(copy.begin(), copy.end()), (std::vector<int>{1, 3}));
 
     const long before = residentMegabytes();
-    const size_t heapBefore = mallinfo2().arena;
+    [[maybe_unused]] const size_t heapBefore =
+        mallinfo2().arena; // not read under the address sanitizer
     for (int i = 0; i < 16 * 1024 * 1024; ++i)
         rows.push_back(i);
     EXPECT_EQ(rows[12346], 12344);
