@@ -54,16 +54,11 @@ bool AuditOrAdd(ado::Connection& cn, const Access& who, int32_t code, const QStr
         return false;
     }
 }
+// A failure naming no part is one of the empty part.
 template <class Part>
 bool AuditOrAdd(ado::Connection& cn, const Access& who, int32_t code, const QString& details,
                 PartFailures<Part>& failed) {
-    try {
-        InsertAudit(cn, who, code, details);
-        return true;
-    } catch (const std::exception& error) {
-        failed.add(DbFailure::Of(error, cn));
-        return false;
-    }
+    return AuditOrAdd(cn, who, code, details, failed, Part{});
 }
 
 // An audit record as an operation of its own, on the production database.
